@@ -1,0 +1,55 @@
+#include "front_end.h"
+#include "console.h"
+#include "text.h"
+
+uint8_t dos_major_version;
+
+namespace {
+constexpr int normaliser_capacity = 67;
+char normaliser_buffer[normaliser_capacity + 1];
+} // namespace
+
+int tool_main(int argc, const char* const* argv, const ToolOperations& operations) {
+    if (argc == 1) {
+        operations.list_drives();
+        return 0;
+    }
+    if (argc != 3) {
+        operations.print_usage();
+        return 1;
+    }
+    if (dos_major_version < 5) {
+        print_formatted("This program requires DOS-5.\n");
+        return 1;
+    }
+    int result;
+    if (is_delete_switch(argv[1]))
+        result = operations.detach_drive(argv[2]);
+    else if (is_delete_switch(argv[2]))
+        result = operations.detach_drive(argv[1]);
+    else
+        result = operations.attach_drive(argv[1], argv[2]);
+    return result == 1 ? 0 : 1;
+}
+
+int is_delete_switch(const char* argument) {
+    return (argument[0] == '-' || argument[0] == '/') && ascii_upper(argument[1]) == 'D';
+}
+
+const char* normalise_directory(const char* argument) {
+    int length = 0;
+    for (;; ++length) {
+        if (length == normaliser_capacity + 1)
+            return argument;
+        normaliser_buffer[length] = argument[length];
+        if (argument[length] == '\0')
+            break;
+    }
+    if (length <= 3) {
+        normaliser_buffer[2] = '\\';
+        normaliser_buffer[3] = '\0';
+    } else if (normaliser_buffer[length - 1] == '\\') {
+        normaliser_buffer[length - 1] = '\0';
+    }
+    return normaliser_buffer;
+}

@@ -1,0 +1,19 @@
+// The entry logic both tools share: one command line selects one operation,
+// and its result becomes the exit status.
+#pragma once
+
+#include <stdint.h>
+
+struct ToolOperations {
+    void (*print_usage)();
+    void (*list_drives)();
+    int (*attach_drive)(const char* drive, const char* directory);
+    int (*detach_drive)(const char* drive);
+};
+
+// The major version from INT 21h function 30h, read by the runtime at start.
+extern uint8_t dos_major_version;
+
+int tool_main(int argc, const char* const* argv, const ToolOperations& operations);
+int is_delete_switch(const char* argument);
+const char* normalise_directory(const char* argument);

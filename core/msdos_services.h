@@ -1,0 +1,37 @@
+// The DOS services both tools rely on. Each build supplies one implementation:
+// INT 21h on DOS, the simulated machine on the host.
+#pragma once
+
+#include "far_pointer.h"
+#include <stdint.h>
+
+// INT 21h function 30h: AL, the major version number.
+uint8_t dos_get_version();
+
+// INT 21h function 52h: ES:BX, the List of Lists.
+FarPtr dos_get_list_of_lists();
+
+// INT 21h function 19h: the current drive, 0 for A:.
+uint8_t dos_get_current_drive();
+
+// INT 21h function 47h with DL = 0: the current drive's current directory,
+// without drive and leading backslash, into an area of at least 64 bytes.
+// Returns false when DOS sets carry.
+bool dos_get_current_directory(char* area);
+
+// INT 21h function 3Bh: returns false when DOS sets carry.
+bool dos_change_directory(const char* path);
+
+// Direct access to DOS memory.
+uint8_t far_read8(FarPtr address);
+void far_write8(FarPtr address, uint8_t value);
+uint16_t far_read16(FarPtr address);
+void far_write16(FarPtr address, uint16_t value);
+
+// Standard output, one character at a time, in the order of the calls.
+void console_write(char c);
+
+// The saved current directory: "X:\" plus the current directory, at most 66
+// characters and the terminator.
+constexpr int saved_directory_size = 68;
+void save_current_directory(char (&saved)[saved_directory_size]);

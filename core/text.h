@@ -1,0 +1,21 @@
+// ASCII helpers for command-line texts; no locale, as under DOS.
+#pragma once
+
+#include <stdint.h>
+
+constexpr char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr uint16_t text_length(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != '\0')
+        ++length;
+    return length;
+}
+
+// True when a directory argument names its drive: a letter and a colon.
+constexpr bool names_drive(const char* directory) {
+    return ascii_upper(directory[0]) >= 'A' && ascii_upper(directory[0]) <= 'Z' &&
+           directory[1] == ':';
+}

@@ -1,0 +1,124 @@
+#include "join_tool.h"
+#include "core/console.h"
+#include "core/drive_tables.h"
+#include "core/msdos_services.h"
+
+void print_join_usage() {
+    print_formatted("Graftdrv is a join command for HP Palmptop PC. ver 1.00\n"
+                    "\n"
+                    "graftdrv drive1: drive2:\\[path]\n"
+                    "\tJoin the drive1 to drive2:\\[path].\n"
+                    "\n"
+                    "graftdrv drive: /d\n"
+                    "\tDeletes a joined drive.\n"
+                    "\n"
+                    "graftdrv (with no parameter)\n"
+                    "\tDisplay a list of current joined drives.\n");
+}
+
+void list_joined() {
+    for (int16_t index = 0;; ++index) {
+        FarPtr entry = drive_cds(index);
+        if (entry.is_null())
+            return;
+        if (!cds_has_flag(entry, CDS_JOIN))
+            continue;
+        print_formatted("%c: => ", 'A' + index);
+        print_far_text(entry.plus(cds_entry::path), cds_entry::path_size);
+        print_char('\n');
+    }
+}
+
+namespace {
+// The checks of a join, in order; the first that fails reports and refuses.
+int join_checked(const char* drive, const char* target, const char* saved) {
+    if (ascii_upper(drive[0]) == ascii_upper(target[0])) {
+        print_formatted("can't join to same drive.\n");
+        return 0;
+    }
+    if (ascii_upper(drive[0]) == saved[0]) {
+        print_formatted("drive [%c:] is current drive!\n", drive[0]);
+        return 0;
+    }
+    // A target without its drive would land on some other drive's current directory.
+    if (!names_drive(target) || !dos_change_directory(target)) {
+        print_formatted("can't get target directory [%s].\n", target);
+        return 0;
+    }
+    if (text_length(target) == 3) {
+        print_formatted("can't join to root directry.\n");
+        return 0;
+    }
+    FarPtr target_entry = drive_cds(drive_index(target[0]));
+    if (target_entry.is_null()) {
+        print_formatted("can't get target directory [%s].\n", target);
+        return 0;
+    }
+    // DOS may store a root although the text was longer, as for C:\DOS\..
+    if (cds_path_is_bare_root(target_entry)) {
+        print_formatted("can't join to root directry.\n");
+        return 0;
+    }
+    FarPtr joined_entry = drive_cds(drive_index(drive[0]));
+    if (joined_entry.is_null()) {
+        print_formatted("can't get drive [%s].\n", drive);
+        return 0;
+    }
+    if (cds_has_flag(target_entry, CDS_JOIN)) {
+        print_formatted("can't join to joined drive [%s].\n", target);
+        return 0;
+    }
+    if (cds_has_flag(joined_entry, CDS_JOIN)) {
+        print_formatted("drive [%s] is already joined.\n", drive);
+        return 0;
+    }
+    if (cds_has_flag(joined_entry, CDS_SUBST)) {
+        print_formatted("can't join from substed drive [%s].\n", drive);
+        return 0;
+    }
+    FarPtr count = get_list_of_lists().plus(list_of_lists::join_count);
+    far_write8(count, static_cast<uint8_t>(far_read8(count) + 1));
+    far_copy(joined_entry.plus(cds_entry::path), target_entry.plus(cds_entry::path),
+             cds_entry::path_size);
+    cds_set_flag(joined_entry, CDS_JOIN);
+    far_write16(joined_entry.plus(cds_entry::root_offset), 2);
+    return 1;
+}
+} // namespace
+
+int join_drive(const char* drive, const char* directory) {
+    char saved[saved_directory_size];
+    save_current_directory(saved);
+    int result = join_checked(drive, normalise_directory(directory), saved);
+    dos_change_directory(saved);
+    return result;
+}
+
+int unjoin_drive(const char* drive) {
+    FarPtr entry = drive_cds(drive_index(drive[0]));
+    if (entry.is_null()) {
+        print_formatted("can't get drive [%c:].\n", drive[0]);
+        return 0;
+    }
+    if (!cds_has_flag(entry, CDS_JOIN)) {
+        print_formatted("drive [%c:] is not joined drive.\n", drive[0]);
+        return 0;
+    }
+    FarPtr count = get_list_of_lists().plus(list_of_lists::join_count);
+    uint8_t joined = far_read8(count);
+    if (joined == 0) {
+        print_formatted("ERROR: number of joined drive is %d?", joined);
+        return 0;
+    }
+    far_write8(count, static_cast<uint8_t>(joined - 1));
+    far_write16(entry.plus(cds_entry::root_offset), 2);
+    cds_write_bare_root(entry, drive[0]);
+    cds_clear_flag(entry, CDS_JOIN);
+    return 1;
+}
+
+const ToolOperations join_operations = {print_join_usage, list_joined, join_drive, unjoin_drive};
+
+int graftdrv_main(int argc, const char* const* argv) {
+    return tool_main(argc, argv, join_operations);
+}

@@ -1,0 +1,282 @@
+#include "dos_machine.h"
+#include "core/drive_tables.h"
+
+#include <cstring>
+
+namespace {
+constexpr uint8_t reserved_fill = 0xA0; // marks the CDS bytes the tools never write alone
+constexpr uint8_t dpb_fill = 0xCC;
+constexpr int longest_full_form = cds_entry::path_size - 1;
+constexpr int join_depth_limit = DosMachine::drive_letters;
+
+std::vector<std::string> split_components(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += ascii_upper(c);
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+// A DOS file name: 1 to 8 characters, then an optional dot and up to 3 more.
+bool valid_name(const std::string& name) {
+    static const char forbidden[] = "\"*+,/:;<=>?[\\]| .";
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3)
+        return false;
+    for (const std::string& piece : {base, extension})
+        for (char c : piece)
+            if (static_cast<unsigned char>(c) < 0x20 || std::strchr(forbidden, c) != nullptr)
+                return false;
+    return true;
+}
+
+std::string join_components(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : "\\") + part;
+    return joined;
+}
+} // namespace
+
+DosMachine::DosMachine(const MachineOptions& options)
+    : memory(memory_size), dos_version(static_cast<uint8_t>(options.dos_version)),
+      current_drive(2) {
+    FarPtr lol = list_of_lists_address;
+    for (uint16_t dpb = 0; dpb < options.dpb_count; ++dpb) {
+        FarPtr block = dpb_chain_address.plus(static_cast<uint16_t>(dpb * dpb_size));
+        for (uint16_t i = 0; i < dpb_size; ++i)
+            write8(block.plus(i), dpb_fill);
+        write8(block, static_cast<uint8_t>(dpb));
+        write8(block.plus(1), static_cast<uint8_t>(dpb));
+        bool last = dpb + 1 == options.dpb_count;
+        FarPtr next = last ? FarPtr{0xFFFF, 0xFFFF} : block.plus(dpb_size);
+        write16(block.plus(dpb_block::next_dpb), next.offset);
+        write16(block.plus(dpb_block::next_dpb + 2), next.segment);
+    }
+    FarPtr first_dpb = options.dpb_count > 0 ? dpb_chain_address : FarPtr{0xFFFF, 0xFFFF};
+    write16(lol.plus(list_of_lists::first_dpb), first_dpb.offset);
+    write16(lol.plus(list_of_lists::first_dpb + 2), first_dpb.segment);
+    write16(lol.plus(list_of_lists::cds_array), cds_array_address.offset);
+    write16(lol.plus(list_of_lists::cds_array + 2), cds_array_address.segment);
+    write8(lol.plus(list_of_lists::last_drive), static_cast<uint8_t>(options.last_drive));
+    write8(lol.plus(list_of_lists::join_count), 0);
+
+    for (int drive = 0; drive < options.last_drive; ++drive) {
+        FarPtr entry = cds_array_address.plus(static_cast<uint16_t>(drive * cds_entry::size));
+        for (uint16_t i = cds_entry::flags; i < cds_entry::size; ++i)
+            write8(entry.plus(i), static_cast<uint8_t>(reserved_fill + drive));
+        const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
+        for (uint16_t i = 0; i < cds_entry::path_size; ++i)
+            write8(entry.plus(i), i < sizeof root ? static_cast<uint8_t>(root[i]) : 0);
+        bool physical = drive < physical_drives;
+        bool has_dpb = physical && drive < options.dpb_count;
+        FarPtr dpb = has_dpb ? dpb_chain_address.plus(static_cast<uint16_t>(drive * dpb_size))
+                             : null_far_ptr;
+        write16(entry.plus(cds_entry::flags), physical ? CDS_PHYSICAL : 0);
+        write16(entry.plus(cds_entry::dpb), dpb.offset);
+        write16(entry.plus(cds_entry::dpb + 2), dpb.segment);
+        write16(entry.plus(cds_entry::start_cluster), 0xFFFF);
+        write16(entry.plus(cds_entry::root_offset), 2);
+    }
+
+    directories[0] = {"DOCS"};
+    directories[2] = {"DOS", "DOS\\SUB", "FLOPPY", "DATA"};
+    directories[3] = {"BIN"};
+}
+
+uint16_t DosMachine::read16(FarPtr address) const {
+    return static_cast<uint16_t>(read8(address) | read8(address.plus(1)) << 8);
+}
+
+void DosMachine::write16(FarPtr address, uint16_t value) {
+    write8(address, static_cast<uint8_t>(value));
+    write8(address.plus(1), static_cast<uint8_t>(value >> 8));
+}
+
+FarPtr DosMachine::read_ptr(FarPtr address) const {
+    return FarPtr{read16(address), read16(address.plus(2))};
+}
+
+int DosMachine::last_drive() const {
+    return read8(list_of_lists_address.plus(list_of_lists::last_drive));
+}
+
+std::optional<FarPtr> DosMachine::cds(int drive) const {
+    if (drive < 0 || drive >= last_drive())
+        return std::nullopt;
+    FarPtr array = read_ptr(list_of_lists_address.plus(list_of_lists::cds_array));
+    return array.plus(static_cast<uint16_t>(drive * cds_entry::size));
+}
+
+std::string DosMachine::cds_path(FarPtr entry) const {
+    std::string path;
+    for (uint16_t i = 0; i < cds_entry::path_size; ++i) {
+        char c = static_cast<char>(read8(entry.plus(i)));
+        if (c == '\0')
+            break;
+        path += c;
+    }
+    return path;
+}
+
+bool DosMachine::drive_usable(int drive) const {
+    std::optional<FarPtr> entry = cds(drive);
+    if (!entry)
+        return false;
+    uint16_t flags = read16(entry->plus(cds_entry::flags));
+    return (flags & CDS_JOIN) == 0 && (flags & (CDS_PHYSICAL | CDS_SUBST)) != 0;
+}
+
+std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
+    int drive = current_drive;
+    std::string rest = path;
+    if (path.size() >= 2 && path[1] == ':') {
+        char letter = ascii_upper(path[0]);
+        if (letter < 'A' || letter > 'Z')
+            return std::nullopt;
+        drive = letter - 'A';
+        rest = path.substr(2);
+    }
+    if (!drive_usable(drive))
+        return std::nullopt;
+
+    // The first root_offset characters of the stored path name the drive's root.
+    FarPtr entry = *cds(drive);
+    std::string stored = cds_path(entry);
+    size_t root_offset = read16(entry.plus(cds_entry::root_offset));
+    if (root_offset < 2 || root_offset > stored.size())
+        return std::nullopt;
+    std::string prefix = stored.substr(0, root_offset);
+    if (prefix.back() == '\\')
+        prefix.pop_back();
+    std::vector<std::string> parts;
+    if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
+        parts = split_components(stored.substr(root_offset));
+    for (const std::string& part : split_components(rest)) {
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+        } else if (valid_name(part)) {
+            parts.push_back(part);
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::string below = join_components(parts);
+    std::string full_form = prefix.size() == 2 || !below.empty() ? prefix + "\\" + below : prefix;
+    if (full_form.size() > longest_full_form)
+        return std::nullopt;
+
+    // A path that runs through a join point continues on the joined drive.
+    std::string physical = full_form;
+    for (int depth = 0;; ++depth) {
+        if (depth == join_depth_limit)
+            return std::nullopt;
+        bool moved = false;
+        for (int joined = 0; joined < last_drive() && !moved; ++joined) {
+            FarPtr candidate = *cds(joined);
+            if ((read16(candidate.plus(cds_entry::flags)) & CDS_JOIN) == 0)
+                continue;
+            std::string point = cds_path(candidate);
+            bool inside = physical.compare(0, point.size(), point) == 0 &&
+                          (physical.size() == point.size() || physical[point.size()] == '\\');
+            if (point.size() <= 3 || !inside)
+                continue;
+            std::string remainder = physical.substr(point.size());
+            physical = std::string{static_cast<char>('A' + joined), ':'} +
+                       (remainder.empty() ? "\\" : remainder);
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    int physical_drive = ascii_upper(physical[0]) - 'A';
+    if (physical_drive < 0 || physical_drive >= drive_letters)
+        return std::nullopt;
+    std::string physical_path = join_components(split_components(physical.substr(2)));
+    if (!directory_exists(physical_drive, physical_path))
+        return std::nullopt;
+    return ResolvedPath{drive, full_form, physical_drive, physical_path};
+}
+
+bool DosMachine::directory_exists(int drive, const std::string& path) const {
+    return path.empty() || directories[drive].count(path) != 0;
+}
+
+bool DosMachine::change_directory(const std::string& path) {
+    std::optional<ResolvedPath> resolved = resolve(path);
+    if (!resolved)
+        return false;
+    FarPtr entry = *cds(resolved->drive);
+    const std::string& text = resolved->full_form;
+    for (uint16_t i = 0; i <= text.size(); ++i)
+        write8(entry.plus(i), i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    return true;
+}
+
+bool DosMachine::current_directory(std::string& directory) const {
+    if (!drive_usable(current_drive))
+        return false;
+    FarPtr entry = *cds(current_drive);
+    std::string stored = cds_path(entry);
+    size_t root_offset = read16(entry.plus(cds_entry::root_offset));
+    directory = root_offset < stored.size() ? stored.substr(root_offset) : "";
+    if (!directory.empty() && directory[0] == '\\')
+        directory.erase(0, 1);
+    if (directory.size() > 63)
+        directory.resize(63);
+    return true;
+}
+
+bool DosMachine::make_directory(const std::string& path) {
+    size_t cut = path.find_last_of("\\/");
+    size_t name_start =
+        cut == std::string::npos ? (path.size() >= 2 && path[1] == ':' ? 2 : 0) : cut + 1;
+    std::string parent = path.substr(0, name_start);
+    std::string name;
+    for (char c : path.substr(name_start))
+        name += ascii_upper(c);
+    if (!valid_name(name))
+        return false;
+    std::optional<ResolvedPath> where = resolve(parent.empty() ? "." : parent);
+    if (!where)
+        return false;
+    std::string created = where->physical_path.empty() ? name : where->physical_path + "\\" + name;
+    if (where->full_form.size() + 1 + name.size() > longest_full_form)
+        return false;
+    return directories[where->physical_drive].insert(created).second;
+}
+
+std::optional<std::vector<std::string>> DosMachine::list_directory(const std::string& path) const {
+    std::optional<ResolvedPath> where = resolve(path);
+    if (!where)
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::string prefix = where->physical_path.empty() ? "" : where->physical_path + "\\";
+    for (const std::string& directory : directories[where->physical_drive])
+        if (directory.size() > prefix.size() && directory.compare(0, prefix.size(), prefix) == 0 &&
+            directory.find('\\', prefix.size()) == std::string::npos)
+            names.push_back(directory.substr(prefix.size()));
+    return names;
+}
+
+bool DosMachine::select_drive(int drive) {
+    if (!drive_usable(drive))
+        return false;
+    current_drive = static_cast<uint8_t>(drive);
+    return true;
+}

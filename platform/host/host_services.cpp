@@ -1,0 +1,73 @@
+#include "host_services.h"
+#include "core/front_end.h"
+#include "core/msdos_services.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace {
+DosMachine* active_machine;
+std::string* active_output;
+
+DosMachine& machine() {
+    assert(active_machine != nullptr && "DOS services used outside a tool run");
+    return *active_machine;
+}
+} // namespace
+
+uint8_t dos_get_version() {
+    return machine().dos_version;
+}
+
+FarPtr dos_get_list_of_lists() {
+    return DosMachine::list_of_lists_address;
+}
+
+uint8_t dos_get_current_drive() {
+    return machine().current_drive;
+}
+
+bool dos_get_current_directory(char* area) {
+    std::string directory;
+    if (!machine().current_directory(directory))
+        return false;
+    std::memcpy(area, directory.c_str(), directory.size() + 1);
+    return true;
+}
+
+bool dos_change_directory(const char* path) {
+    return machine().change_directory(path);
+}
+
+uint8_t far_read8(FarPtr address) {
+    return machine().read8(address);
+}
+void far_write8(FarPtr address, uint8_t value) {
+    machine().write8(address, value);
+}
+uint16_t far_read16(FarPtr address) {
+    return machine().read16(address);
+}
+void far_write16(FarPtr address, uint16_t value) {
+    machine().write16(address, value);
+}
+
+void console_write(char c) {
+    active_output->push_back(c);
+}
+
+ToolRun run_native_tool(DosMachine& target, ToolEntry entry, const std::string& program,
+                        const std::vector<std::string>& arguments) {
+    ToolRun run{{}, 0};
+    active_machine = &target;
+    active_output = &run.output;
+    std::vector<const char*> argv{program.c_str()};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    dos_major_version = dos_get_version();
+    run.status = entry(static_cast<int>(arguments.size() + 1), argv.data());
+    active_machine = nullptr;
+    active_output = nullptr;
+    return run;
+}

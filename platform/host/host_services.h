@@ -1,0 +1,20 @@
+// Binds the DOS services of the host build to one simulated machine at a time,
+// and runs a tool's entry in-process against it.
+#pragma once
+
+#include "dos_machine.h"
+
+#include <string>
+#include <vector>
+
+using ToolEntry = int (*)(int argc, const char* const* argv);
+
+struct ToolRun {
+    std::string output;
+    int status;
+};
+
+// Runs a tool as its runtime would: the DOS version read at start, then the
+// entry with argv[0] the program name. Standard output is captured.
+ToolRun run_native_tool(DosMachine& machine, ToolEntry entry, const std::string& program,
+                        const std::vector<std::string>& arguments);

@@ -1,0 +1,215 @@
+// dosmachine: keeps one simulated DOS machine in a state file and runs the
+// tools against it, so that a change lasts until it is undone or reset.
+#include "core/drive_tables.h"
+#include "join/join_tool.h"
+#include "machine_file.h"
+#include "platform/host/host_services.h"
+#include "subst/subst_tool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int failure_status = 2;
+
+const char usage[] = "usage: dosmachine [--machine FILE] COMMAND\n"
+                     "  reset [--lastdrive X] [--dos N] [--dpbs N]   a new default machine\n"
+                     "  mkdir PATH | cd PATH | dir PATH | show\n"
+                     "  run graftdrv|aliasdrv [ARGS...]\n";
+
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    throw Failure{message};
+}
+
+// A missing file means the default machine; anything unreadable is an error,
+// and a corrupt file is left as it is.
+DosMachine load_or_default(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT)
+            return DosMachine{};
+        fail("cannot read machine file " + file);
+    }
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::optional<DosMachine> machine = parse_machine(bytes.str());
+    if (!machine)
+        fail("machine file " + file + " is corrupt; run reset to start anew");
+    return std::move(*machine);
+}
+
+void save(const std::string& file, const DosMachine& machine) {
+    std::string temporary = file + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::string bytes = serialise_machine(machine);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            fail("cannot write machine file " + temporary);
+    }
+    if (std::rename(temporary.c_str(), file.c_str()) != 0)
+        fail("cannot replace machine file " + file);
+}
+
+int parse_number(const std::string& text, int low, int high, const std::string& option) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high)
+        fail(option + " takes a number from " + std::to_string(low) + " to " +
+             std::to_string(high));
+    return static_cast<int>(value);
+}
+
+MachineOptions parse_reset_options(const std::vector<std::string>& words) {
+    MachineOptions options;
+    for (size_t i = 0; i < words.size(); i += 2) {
+        const std::string& option = words[i];
+        if (i + 1 >= words.size())
+            fail(option + " needs a value");
+        const std::string& value = words[i + 1];
+        if (option == "--lastdrive") {
+            char letter = ascii_upper(value.size() == 1 ? value[0] : '?');
+            if (letter < 'A' || letter > 'Z')
+                fail("--lastdrive takes a drive letter from A to Z");
+            options.last_drive = letter - 'A' + 1;
+        } else if (option == "--dos") {
+            options.dos_version = parse_number(value, 1, 99, option);
+        } else if (option == "--dpbs") {
+            options.dpb_count = parse_number(value, 0, DosMachine::drive_letters, option);
+        } else {
+            fail("unknown reset option " + option);
+        }
+    }
+    return options;
+}
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+    return text;
+}
+
+void show(const DosMachine& machine) {
+    std::cout << "DOS " << int{machine.dos_version} << ", LASTDRIVE "
+              << static_cast<char>('A' + machine.last_drive() - 1) << ", current drive "
+              << static_cast<char>('A' + machine.current_drive) << ":, join_count "
+              << int{machine.read8(
+                     DosMachine::list_of_lists_address.plus(list_of_lists::join_count))}
+              << "\n";
+    for (int drive = 0; drive < machine.last_drive(); ++drive) {
+        FarPtr entry = *machine.cds(drive);
+        uint16_t flags = machine.read16(entry.plus(cds_entry::flags));
+        FarPtr dpb = machine.read_ptr(entry.plus(cds_entry::dpb));
+        std::string names;
+        for (auto [bit, name] :
+             {std::pair{CDS_PHYSICAL, "PHYSICAL"}, {CDS_JOIN, "JOIN"}, {CDS_SUBST, "SUBST"}})
+            if (flags & bit)
+                names += std::string(" ") + name;
+        std::string path = machine.cds_path(entry);
+        path.resize(std::max<size_t>(path.size(), 20), ' ');
+        std::cout << static_cast<char>('A' + drive) << ": path " << path << " flags " << hex4(flags)
+                  << names << "  root_offset " << machine.read16(entry.plus(cds_entry::root_offset))
+                  << "  dpb " << hex4(dpb.segment) << ":" << hex4(dpb.offset) << "  start_cluster "
+                  << hex4(machine.read16(entry.plus(cds_entry::start_cluster))) << "\n";
+    }
+}
+
+void list(const DosMachine& machine, const std::string& path) {
+    std::optional<std::vector<std::string>> names = machine.list_directory(path);
+    if (!names)
+        fail("path not found: " + path);
+    std::cout << " Directory of " << machine.resolve(path)->full_form << "\n\n";
+    for (const std::string& name : *names) {
+        std::string padded = name;
+        padded.resize(std::max<size_t>(padded.size(), 12), ' ');
+        std::cout << padded << " <DIR>\n";
+    }
+}
+
+void change_directory(DosMachine& machine, const std::string& path) {
+    bool names_drive_only = path.size() == 2 && path[1] == ':';
+    bool switches_drive = path.size() >= 2 && path[1] == ':';
+    int drive = ascii_upper(path.empty() ? '?' : path[0]) - 'A';
+    if (names_drive_only ? !machine.drive_usable(drive) : !machine.change_directory(path))
+        fail("path not found: " + path);
+    if (switches_drive)
+        machine.select_drive(drive);
+}
+
+int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
+    if (words.empty())
+        fail("run needs a program");
+    std::vector<std::string> arguments(words.begin() + 1, words.end());
+    ToolEntry entry = words[0] == "graftdrv"   ? graftdrv_main
+                      : words[0] == "aliasdrv" ? aliasdrv_main
+                                               : nullptr;
+    if (entry == nullptr)
+        fail("unknown program " + words[0]);
+    ToolRun run = run_native_tool(machine, entry, words[0], arguments);
+    std::cout << run.output << std::flush;
+    return run.status;
+}
+
+int dispatch(std::vector<std::string> words) {
+    std::string file = "dosmachine.state";
+    if (!words.empty() && words[0] == "--machine") {
+        if (words.size() < 2)
+            fail("--machine needs a file");
+        file = words[1];
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.empty())
+        fail(std::string("no command\n") + usage);
+    std::string command = words[0];
+    std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (command == "reset") {
+        save(file, DosMachine{parse_reset_options(rest)});
+        return 0;
+    }
+    bool takes_path = command == "mkdir" || command == "cd" || command == "dir";
+    if (takes_path && rest.size() != 1)
+        fail(command + " takes one path");
+    if (command == "show" && !rest.empty())
+        fail("show takes no arguments");
+    if (!takes_path && command != "show" && command != "run")
+        fail("unknown command " + command + "\n" + usage);
+
+    DosMachine machine = load_or_default(file);
+    if (command == "show") {
+        show(machine);
+        return 0;
+    }
+    if (command == "dir") {
+        list(machine, rest[0]);
+        return 0;
+    }
+    int status = 0;
+    if (command == "mkdir" && !machine.make_directory(rest[0]))
+        fail("cannot make directory " + rest[0]);
+    if (command == "cd")
+        change_directory(machine, rest[0]);
+    if (command == "run")
+        status = run_tool(machine, rest);
+    save(file, machine);
+    return status;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Failure& failure) {
+        std::cerr << "dosmachine: " << failure.message << "\n";
+        return failure_status;
+    }
+}
