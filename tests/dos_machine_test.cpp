@@ -1,0 +1,131 @@
+// The simulated DOS: changes of directory as DOS makes them, on plain,
+// joined and substituted drives, and the state file that keeps a machine.
+#include "core/drive_tables.h"
+#include "machine_setup.h"
+#include "tools/machine_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string stored_path(const DosMachine& machine, char drive) {
+    return machine.cds_path(*machine.cds(drive - 'A'));
+}
+
+std::string current_directory(const DosMachine& machine) {
+    std::string directory;
+    EXPECT_TRUE(machine.current_directory(directory));
+    return directory;
+}
+
+struct ChangeDirectory {
+    std::vector<std::string> setup;
+    std::string path;
+    char drive; // whose CDS path changes, or 0 when the change fails
+    std::string stored;
+};
+
+class ChangeDirectoryTest : public testing::TestWithParam<ChangeDirectory> {};
+
+TEST_P(ChangeDirectoryTest, StoresTheFullFormOfOneDrive) {
+    const ChangeDirectory& change = GetParam();
+    DosMachine machine;
+    for (const std::string& step : change.setup)
+        apply_setup(machine, step);
+    DosMachine expected = machine;
+    if (change.drive != 0)
+        apply_change(expected, path(change.drive, change.stored));
+
+    EXPECT_EQ(machine.change_directory(change.path), change.drive != 0);
+    EXPECT_EQ(describe_differences(expected, machine), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChangeDirectoryTest,
+    testing::Values(
+        ChangeDirectory{{}, "c:\\dos\\sub", 'C', "C:\\DOS\\SUB"},
+        ChangeDirectory{{}, "/dos/./sub/", 'C', "C:\\DOS\\SUB"},
+        ChangeDirectory{{"cd C:\\DOS"}, "sub", 'C', "C:\\DOS\\SUB"},
+        ChangeDirectory{{"cd C:\\DOS"}, "..", 'C', "C:\\"},
+        ChangeDirectory{{"cd D:\\BIN"}, "d:..", 'D', "D:\\"},
+        ChangeDirectory{{"cd C:\\DOS", "cd D:"}, "c:sub", 'C', "C:\\DOS\\SUB"},
+        ChangeDirectory{{"cd D:"}, "\\bin", 'D', "D:\\BIN"}, ChangeDirectory{{}, "c:\\..", 0, ""},
+        ChangeDirectory{{}, "c:\\nothere", 0, ""}, ChangeDirectory{{}, "c:\\dos\\sub\\x", 0, ""},
+        ChangeDirectory{{}, "c:\\dosdosdos", 0, ""}, ChangeDirectory{{}, "c:\\do?", 0, ""},
+        ChangeDirectory{{}, "e:\\", 0, ""}, // present but not a valid drive
+        ChangeDirectory{{}, "f:\\", 0, ""}, // beyond LASTDRIVE
+        ChangeDirectory{{}, "1:\\", 0, ""},
+        // Through a join point onto the joined drive, which its own letter no longer reaches.
+        ChangeDirectory{
+            {"run graftdrv a: c:\\floppy"}, "c:\\floppy\\docs", 'C', "C:\\FLOPPY\\DOCS"},
+        ChangeDirectory{{"run graftdrv a: c:\\floppy"}, "a:\\docs", 0, ""},
+        ChangeDirectory{{"run graftdrv a: c:\\floppy"}, "c:\\floppy\\dos", 0, ""},
+        // A substituted drive stores the real path.
+        ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\sub", 'E', "C:\\DOS\\SUB"},
+        ChangeDirectory{{"run aliasdrv e: c:\\dos", "cd E:\\SUB"}, "e:..", 'E', "C:\\DOS"},
+        ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\..", 0, ""},
+        ChangeDirectory{{"run aliasdrv e: c:\\"}, "e:\\data", 'E', "C:\\DATA"}));
+
+TEST(DosMachine, CurrentDirectoryIsThePathBehindTheRoot) {
+    DosMachine machine;
+    EXPECT_EQ(current_directory(machine), "");
+    apply_setup(machine, "cd C:\\DOS\\SUB");
+    EXPECT_EQ(current_directory(machine), "DOS\\SUB");
+    apply_setup(machine, "run aliasdrv e: c:\\dos");
+    apply_setup(machine, "cd E:\\SUB");
+    EXPECT_EQ(current_directory(machine), "SUB");
+    EXPECT_EQ(stored_path(machine, 'E'), "C:\\DOS\\SUB");
+    apply_setup(machine, "run aliasdrv e: /d");
+    std::string directory;
+    EXPECT_FALSE(machine.current_directory(directory)); // E: is no drive any more
+}
+
+TEST(DosMachine, ListsThroughJoinsAndSubstitutions) {
+    using Names = std::vector<std::string>;
+    DosMachine machine;
+    EXPECT_EQ(machine.list_directory("c:\\"), (Names{"DATA", "DOS", "FLOPPY"}));
+    EXPECT_EQ(machine.list_directory("C:\\FLOPPY"), Names{});
+    apply_setup(machine, "run graftdrv a: c:\\floppy");
+    EXPECT_EQ(machine.list_directory("C:\\FLOPPY"), Names{"DOCS"});
+    EXPECT_FALSE(machine.list_directory("A:\\"));
+    apply_setup(machine, "run aliasdrv e: c:\\dos");
+    EXPECT_EQ(machine.list_directory("E:\\"), Names{"SUB"});
+    apply_setup(machine, "run graftdrv a: /d");
+    EXPECT_EQ(machine.list_directory("C:\\FLOPPY"), Names{});
+    EXPECT_EQ(machine.list_directory("A:\\"), Names{"DOCS"});
+}
+
+TEST(DosMachine, MakesDirectoriesWhereAPathLeads) {
+    DosMachine machine;
+    apply_setup(machine, "run graftdrv a: c:\\floppy");
+    EXPECT_TRUE(machine.make_directory("c:\\floppy\\docs\\new"));
+    EXPECT_TRUE(machine.directories[0].count("DOCS\\NEW"));
+    EXPECT_FALSE(machine.make_directory("c:\\floppy\\docs\\new"));
+    EXPECT_FALSE(machine.make_directory("c:\\nothere\\new"));
+    EXPECT_FALSE(machine.make_directory("c:\\bad*name"));
+}
+
+TEST(MachineFile, KeepsAWholeMachine) {
+    DosMachine machine{MachineOptions{8, 6, 7}};
+    apply_setup(machine, "run graftdrv a: c:\\floppy");
+    apply_setup(machine, "mkdir D:\\BIN\\TOOLS");
+    apply_setup(machine, "cd D:\\BIN");
+    std::optional<DosMachine> loaded = parse_machine(serialise_machine(machine));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->memory, machine.memory);
+    EXPECT_EQ(loaded->directories, machine.directories);
+    EXPECT_EQ(loaded->current_drive, 3);
+    EXPECT_EQ(loaded->dos_version, 6);
+}
+
+TEST(MachineFile, RefusesDamagedBytes) {
+    std::string bytes = serialise_machine(DosMachine{});
+    EXPECT_FALSE(parse_machine(""));
+    EXPECT_FALSE(parse_machine(bytes.substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(parse_machine(bytes + "x"));
+    for (size_t at : {size_t{0}, size_t{30}, bytes.size() / 2, bytes.size() - 1}) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+        EXPECT_FALSE(parse_machine(damaged)) << at;
+    }
+}
+} // namespace

@@ -1,0 +1,107 @@
+// The shared front end: which operation a command line selects, the exit
+// status, and the two argument routines.
+#include "core/front_end.h"
+#include "platform/host/host_services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::string calls;
+int operation_result;
+
+const ToolOperations recording = {
+    [] { calls += "usage;"; },
+    [] { calls += "list;"; },
+    [](const char* drive, const char* directory) {
+        calls += std::string("attach ") + drive + " " + directory + ";";
+        return operation_result;
+    },
+    [](const char* drive) {
+        calls += std::string("detach ") + drive + ";";
+        return operation_result;
+    },
+};
+
+struct Dispatch {
+    std::vector<const char*> arguments;
+    uint8_t dos_version;
+    int result;
+    const char* calls;
+    const char* output;
+    int status;
+};
+
+class DispatchTest : public testing::TestWithParam<Dispatch> {};
+
+TEST_P(DispatchTest, SelectsOneOperation) {
+    const Dispatch& dispatch = GetParam();
+    DosMachine machine;
+    std::string output;
+    ActiveMachine binding(machine, output);
+    std::vector<const char*> argv{"tool"};
+    argv.insert(argv.end(), dispatch.arguments.begin(), dispatch.arguments.end());
+    calls.clear();
+    operation_result = dispatch.result;
+    dos_major_version = dispatch.dos_version;
+
+    EXPECT_EQ(tool_main(static_cast<int>(argv.size()), argv.data(), recording), dispatch.status);
+    EXPECT_EQ(calls, dispatch.calls);
+    EXPECT_EQ(output, dispatch.output);
+}
+
+const char dos5[] = "This program requires DOS-5.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, DispatchTest,
+    testing::Values(Dispatch{{}, 5, 0, "list;", "", 0}, Dispatch{{}, 2, 0, "list;", "", 0},
+                    Dispatch{{"x:"}, 5, 1, "usage;", "", 1},
+                    Dispatch{{"/d"}, 5, 1, "usage;", "", 1},
+                    Dispatch{{"a", "b", "c"}, 5, 1, "usage;", "", 1},
+                    Dispatch{{"x:", "c:\\dos"}, 4, 1, "", dos5, 1},
+                    Dispatch{{"x:", "/d"}, 4, 1, "", dos5, 1},
+                    Dispatch{{"x:", "c:\\dos"}, 5, 1, "attach x: c:\\dos;", "", 0},
+                    Dispatch{{"x:", "c:\\dos"}, 6, 0, "attach x: c:\\dos;", "", 1},
+                    Dispatch{{"x:", "/d"}, 5, 1, "detach x:;", "", 0},
+                    Dispatch{{"/d", "x:"}, 5, 1, "detach x:;", "", 0},
+                    Dispatch{{"x:", "-D"}, 5, 0, "detach x:;", "", 1},
+                    Dispatch{{"-delete", "x:"}, 5, 1, "detach x:;", "", 0},
+                    Dispatch{{"/d", "/d"}, 5, 1, "detach /d;", "", 0}));
+
+TEST(DeleteSwitch, IsADashOrSlashThenD) {
+    for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})
+        EXPECT_EQ(is_delete_switch(yes), 1) << yes;
+    for (const char* no : {"d", "/", "-", "", "\\d", "/e", "d/"})
+        EXPECT_EQ(is_delete_switch(no), 0) << no;
+}
+
+struct Normalised {
+    std::string argument;
+    std::string result;
+};
+
+class NormaliseTest : public testing::TestWithParam<Normalised> {};
+
+TEST_P(NormaliseTest, GivesTheNormalisedText) {
+    EXPECT_EQ(normalise_directory(GetParam().argument.c_str()), GetParam().result);
+}
+
+const std::string sixty_six = "C:\\" + std::string(63, 'X');
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, NormaliseTest,
+    testing::Values(Normalised{"C:", "C:\\"}, Normalised{"C:\\", "C:\\"}, Normalised{"C:x", "C:\\"},
+                    Normalised{"C:\\DOS\\", "C:\\DOS"}, Normalised{"C:\\DOS\\\\", "C:\\DOS\\"},
+                    Normalised{"c:\\dos", "c:\\dos"}, Normalised{"C", "C"}, Normalised{"", ""},
+                    Normalised{"dos", "do\\"}, Normalised{sixty_six + "\\", sixty_six},
+                    Normalised{sixty_six + "\\\\", sixty_six + "\\\\"}));
+
+TEST(Normalise, ReturnsTheArgumentItselfWhenOverlong) {
+    std::string overlong(68, 'Y');
+    EXPECT_EQ(normalise_directory(overlong.c_str()), overlong.c_str());
+    std::string fits(67, 'Y');
+    EXPECT_NE(normalise_directory(fits.c_str()), fits.c_str());
+}
+} // namespace

@@ -56,18 +56,25 @@ void console_write(char c) {
     active_output->push_back(c);
 }
 
+ActiveMachine::ActiveMachine(DosMachine& target, std::string& output) {
+    active_machine = &target;
+    active_output = &output;
+}
+
+ActiveMachine::~ActiveMachine() {
+    active_machine = nullptr;
+    active_output = nullptr;
+}
+
 ToolRun run_native_tool(DosMachine& target, ToolEntry entry, const std::string& program,
                         const std::vector<std::string>& arguments) {
     ToolRun run{{}, 0};
-    active_machine = &target;
-    active_output = &run.output;
+    ActiveMachine binding(target, run.output);
     std::vector<const char*> argv{program.c_str()};
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     dos_major_version = dos_get_version();
     run.status = entry(static_cast<int>(arguments.size() + 1), argv.data());
-    active_machine = nullptr;
-    active_output = nullptr;
     return run;
 }

@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// Binds the DOS services to a machine and standard output to a text for the
+// lifetime of the object.
+class ActiveMachine {
+  public:
+    ActiveMachine(DosMachine& machine, std::string& output);
+    ~ActiveMachine();
+    ActiveMachine(const ActiveMachine&) = delete;
+    ActiveMachine& operator=(const ActiveMachine&) = delete;
+};
+
 using ToolEntry = int (*)(int argc, const char* const* argv);
 
 struct ToolRun {

@@ -1,0 +1,172 @@
+#include "machine_setup.h"
+#include "core/drive_tables.h"
+#include "join/join_tool.h"
+#include "subst/subst_tool.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+std::vector<std::string> words_of(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+FarPtr entry_of(const DosMachine& machine, char drive) {
+    std::optional<FarPtr> entry = machine.cds(ascii_upper(drive) - 'A');
+    if (!entry)
+        throw std::invalid_argument(std::string("no CDS entry for ") + drive);
+    return *entry;
+}
+
+const char* field_name(uint16_t offset) {
+    if (offset < cds_entry::flags)
+        return "path";
+    if (offset < cds_entry::dpb)
+        return "flags";
+    if (offset < cds_entry::start_cluster)
+        return "dpb";
+    if (offset < cds_entry::start_cluster + 2)
+        return "start_cluster";
+    if (offset >= cds_entry::root_offset && offset < cds_entry::root_offset + 2)
+        return "root_offset";
+    return "reserved";
+}
+} // namespace
+
+ToolEntry native_entry(const std::string& tool) {
+    if (tool == "graftdrv")
+        return graftdrv_main;
+    if (tool == "aliasdrv")
+        return aliasdrv_main;
+    throw std::invalid_argument("unknown tool " + tool);
+}
+
+void apply_setup(DosMachine& machine, const std::string& step) {
+    std::vector<std::string> words = words_of(step);
+    const std::string& verb = words.at(0);
+    bool done = true;
+    if (verb == "reset") {
+        MachineOptions options;
+        for (size_t i = 1; i + 1 < words.size(); i += 2) {
+            if (words[i] == "--lastdrive")
+                options.last_drive = ascii_upper(words[i + 1][0]) - 'A' + 1;
+            else if (words[i] == "--dpbs")
+                options.dpb_count = std::stoi(words[i + 1]);
+            else
+                throw std::invalid_argument("unknown reset option " + words[i]);
+        }
+        machine = DosMachine{options};
+    } else if (verb == "run") {
+        std::vector<std::string> arguments(words.begin() + 2, words.end());
+        done = run_native_tool(machine, native_entry(words.at(1)), words[1], arguments).status == 0;
+    } else if (verb == "cd") {
+        const std::string& where = words.at(1);
+        done =
+            machine.change_directory(where) && (where.size() < 2 || where[1] != ':' ||
+                                                machine.select_drive(ascii_upper(where[0]) - 'A'));
+    } else if (verb == "mkdir") {
+        done = machine.make_directory(words.at(1));
+    } else if (verb == "dos") {
+        machine.dos_version = static_cast<uint8_t>(std::stoi(words.at(1)));
+    } else if (verb == "poke" && words.at(1) == "join_count") {
+        machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
+                       static_cast<uint8_t>(std::stoi(words.at(2))));
+    } else if (verb == "poke" && words.at(2) == "root_offset") {
+        machine.write16(entry_of(machine, words[1][0]).plus(cds_entry::root_offset),
+                        static_cast<uint16_t>(std::stoi(words.at(3))));
+    } else {
+        throw std::invalid_argument("unknown set-up step " + step);
+    }
+    if (!done)
+        throw std::runtime_error("set-up step failed: " + step);
+}
+
+TableChange path(char drive, const std::string& text) {
+    return {TableChange::Path, drive, 0, text};
+}
+TableChange flags(char drive, unsigned value) {
+    return {TableChange::Flags, drive, value, {}};
+}
+TableChange root_offset(char drive, unsigned value) {
+    return {TableChange::RootOffset, drive, value, {}};
+}
+TableChange dpb_at(char drive, int position) {
+    return {TableChange::Dpb, drive, static_cast<unsigned>(position), {}};
+}
+TableChange start_cluster(char drive, unsigned value) {
+    return {TableChange::StartCluster, drive, value, {}};
+}
+TableChange join_count(unsigned value) {
+    return {TableChange::JoinCount, 0, value, {}};
+}
+TableChange copy_entry(char from, char to) {
+    return {TableChange::CopyEntry, to, 0, std::string(1, from)};
+}
+
+void apply_change(DosMachine& machine, const TableChange& change) {
+    if (change.kind == TableChange::JoinCount) {
+        machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
+                       static_cast<uint8_t>(change.value));
+        return;
+    }
+    FarPtr entry = entry_of(machine, change.drive);
+    switch (change.kind) {
+    case TableChange::Path:
+        for (uint16_t i = 0; i <= change.text.size(); ++i)
+            machine.write8(entry.plus(i), i < change.text.size() ? change.text[i] : 0);
+        break;
+    case TableChange::Flags:
+        machine.write16(entry.plus(cds_entry::flags), static_cast<uint16_t>(change.value));
+        break;
+    case TableChange::RootOffset:
+        machine.write16(entry.plus(cds_entry::root_offset), static_cast<uint16_t>(change.value));
+        break;
+    case TableChange::Dpb: {
+        int position = static_cast<int>(change.value);
+        FarPtr block = position < 0 ? null_far_ptr
+                                    : DosMachine::dpb_chain_address.plus(
+                                          static_cast<uint16_t>(position * DosMachine::dpb_size));
+        machine.write16(entry.plus(cds_entry::dpb), block.offset);
+        machine.write16(entry.plus(cds_entry::dpb + 2), block.segment);
+        break;
+    }
+    case TableChange::StartCluster:
+        machine.write16(entry.plus(cds_entry::start_cluster), static_cast<uint16_t>(change.value));
+        break;
+    case TableChange::CopyEntry: {
+        FarPtr source = entry_of(machine, change.text[0]);
+        for (uint16_t i = 0; i < cds_entry::size; ++i)
+            machine.write8(entry.plus(i), machine.read8(source.plus(i)));
+        break;
+    }
+    case TableChange::JoinCount:
+        break;
+    }
+}
+
+std::string describe_differences(const DosMachine& expected, const DosMachine& actual) {
+    std::ostringstream out;
+    uint32_t cds_start = DosMachine::linear(DosMachine::cds_array_address);
+    int shown = 0;
+    for (uint32_t i = 0; i < DosMachine::memory_size && shown < 16; ++i) {
+        if (expected.memory[i] == actual.memory[i])
+            continue;
+        ++shown;
+        out << "byte " << std::hex << i;
+        if (i >= cds_start && i < cds_start + cds_entry::size * DosMachine::drive_letters) {
+            uint32_t offset = (i - cds_start) % cds_entry::size;
+            out << " (" << static_cast<char>('A' + (i - cds_start) / cds_entry::size) << ": "
+                << field_name(static_cast<uint16_t>(offset)) << " +" << offset << ")";
+        }
+        out << ": expected " << int{expected.memory[i]} << ", got " << int{actual.memory[i]}
+            << "\n";
+    }
+    if (expected.current_drive != actual.current_drive)
+        out << "current drive: expected " << int{expected.current_drive} << ", got "
+            << int{actual.current_drive} << "\n";
+    return out.str();
+}

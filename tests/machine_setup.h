@@ -1,0 +1,39 @@
+// Test helpers that prepare a simulated machine and describe what a command
+// is expected to change in its memory.
+#pragma once
+
+#include "platform/host/dos_machine.h"
+#include "platform/host/host_services.h"
+
+#include <string>
+#include <vector>
+
+// One step of a machine's set-up, in dosmachine's words:
+//   "reset --lastdrive F --dpbs 5", "run graftdrv a: c:\floppy", "cd D:\BIN", "mkdir C:\NEW", "dos
+//   3", "poke join_count 0", "poke E root_offset 200".
+void apply_setup(DosMachine& machine, const std::string& step);
+
+ToolEntry native_entry(const std::string& tool);
+
+// An expected change to DOS's tables, applied in order to a copy of the memory
+// taken before the command.
+struct TableChange {
+    enum Kind { Path, Flags, RootOffset, Dpb, StartCluster, JoinCount, CopyEntry } kind;
+    char drive;
+    unsigned value;
+    std::string text;
+};
+
+TableChange path(char drive, const std::string& text);
+TableChange flags(char drive, unsigned value);
+TableChange root_offset(char drive, unsigned value);
+TableChange dpb_at(char drive, int position); // -1 for null
+TableChange start_cluster(char drive, unsigned value);
+TableChange join_count(unsigned value);
+TableChange copy_entry(char from, char to);
+
+void apply_change(DosMachine& machine, const TableChange& change);
+
+// Lists the bytes in which two memory images differ, with the CDS field they
+// belong to, or "" when they are equal.
+std::string describe_differences(const DosMachine& expected, const DosMachine& actual);
