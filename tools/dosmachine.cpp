@@ -18,10 +18,9 @@
 namespace {
 constexpr int failure_status = 2;
 
-const char usage[] = "usage: dosmachine [--machine FILE] COMMAND\n"
-                     "  reset [--lastdrive X] [--dos N] [--dpbs N]   a new default machine\n"
-                     "  mkdir PATH | cd PATH | dir PATH | show\n"
-                     "  run graftdrv|aliasdrv [ARGS...]\n";
+const char commands[] =
+    "commands: reset [--lastdrive X] [--dos N] [--dpbs N], mkdir PATH, cd PATH, "
+    "dir PATH, show, run PROGRAM [ARGS...]";
 
 struct Failure {
     std::string message;
@@ -169,7 +168,7 @@ int dispatch(std::vector<std::string> words) {
         words.erase(words.begin(), words.begin() + 2);
     }
     if (words.empty())
-        fail(std::string("no command\n") + usage);
+        fail(std::string("no command; ") + commands);
     std::string command = words[0];
     std::vector<std::string> rest(words.begin() + 1, words.end());
     if (command == "reset") {
@@ -182,7 +181,7 @@ int dispatch(std::vector<std::string> words) {
     if (command == "show" && !rest.empty())
         fail("show takes no arguments");
     if (!takes_path && command != "show" && command != "run")
-        fail("unknown command " + command + "\n" + usage);
+        fail("unknown command " + command + "; " + commands);
 
     DosMachine machine = load_or_default(file);
     if (command == "show") {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# A session with dosmachine: both tools on one machine kept in a state file,
+# with the exit status of every command. Prints what a user would see.
+set -u
+dosmachine=${1:?usage: session.sh DOSMACHINE}
+machine=$(mktemp -d)/dosmachine.state
+trap 'rm -rf "$(dirname "$machine")"' EXIT
+
+step() {
+    printf '> dosmachine %s\n' "$*"
+    "$dosmachine" --machine "$machine" "$@"
+    printf '[status %d]\n' $?
+}
+
+step reset
+step run graftdrv a: 'c:\floppy'
+step run graftdrv
+step dir 'C:\FLOPPY'
+step run aliasdrv e: 'c:\dos'
+step dir 'E:\'
+step cd 'E:\SUB'
+step run aliasdrv
+step show
+step cd C:
+step run graftdrv e: 'd:\bin'
+step run aliasdrv a: 'd:\bin'
+step run graftdrv a: /d
+step dir 'C:\FLOPPY'
+step run aliasdrv e: /d
+step show
