@@ -1,6 +1,6 @@
 #include "join_tool.h"
 #include "core/console.h"
-#include "core/drive_tables.h"
+#include "core/drive_listing.h"
 #include "core/msdos_services.h"
 
 void print_join_usage() {
@@ -17,16 +17,9 @@ void print_join_usage() {
 }
 
 void list_joined() {
-    for (int16_t index = 0;; ++index) {
-        FarPtr entry = drive_cds(index);
-        if (entry.is_null())
-            return;
-        if (!cds_has_flag(entry, CDS_JOIN))
-            continue;
-        print_formatted("%c: => ", 'A' + index);
+    list_flagged_drives(CDS_JOIN, [](FarPtr entry) {
         print_far_text(entry.plus(cds_entry::path), cds_entry::path_size);
-        print_char('\n');
-    }
+    });
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "subst_tool.h"
 #include "core/console.h"
-#include "core/drive_tables.h"
+#include "core/drive_listing.h"
 #include "core/msdos_services.h"
 
 void print_subst_usage() {
@@ -17,21 +17,15 @@ void print_subst_usage() {
                     "\n");
 }
 
+// The substituted directory: the first root_offset characters of the path.
 void list_substed() {
-    for (int16_t index = 0;; ++index) {
-        FarPtr entry = drive_cds(index);
-        if (entry.is_null())
-            return;
-        if (!cds_has_flag(entry, CDS_SUBST))
-            continue;
-        print_formatted("%c: => ", 'A' + index);
+    list_flagged_drives(CDS_SUBST, [](FarPtr entry) {
         uint16_t root_offset = far_read16(entry.plus(cds_entry::root_offset));
         print_far_text(entry.plus(cds_entry::path),
                        root_offset < cds_entry::path_size ? root_offset : cds_entry::path_size);
         if (root_offset == 2)
             print_char('\\');
-        print_char('\n');
-    }
+    });
 }
 
 namespace {
