@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
+// Where the program's PSP goes: clear of DOS's tables in segment 0100h.
+constexpr uint16_t com_psp_segment = 0x1000;
+// A program that runs this long without exiting is stopped.
+constexpr uint64_t com_instruction_limit = 10'000'000;
+
 struct ComRun {
-    std::string output;     // standard output as the program wrote it, CR LF included
-    int status;             // the exit status of INT 21h function 4Ch
-    std::string fault;      // why the run was stopped; empty when the program exited
-    uint64_t instructions;  // instructions executed
+    std::string output;        // standard output as the program wrote it, CR LF included
+    int status = 0;            // the exit status of INT 21h function 4Ch
+    std::string fault;         // why the run was stopped; empty when the program exited
+    uint64_t instructions = 0; // instructions executed
 };
 
 // Loads the program at 100h in a PSP of its own, with the command tail built
 // from the arguments, and runs it. The program's own memory is given back
-// afterwards, so only DOS's tables keep what the program changed.
+// afterwards, so only DOS's tables keep what the program changed. A run that
+// faults gives back all memory: the machine is left as it was before the run.
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
                        const std::vector<std::string>& arguments);
