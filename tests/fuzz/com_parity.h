@@ -1,0 +1,18 @@
+// The comparison of the host build with the real .COM programs under the CPU
+// emulator, on a sample of the inputs.
+#pragma once
+
+#include "fuzz_case.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// True for about one input in 64, chosen by the input's bytes so that a
+// finding reproduces.
+bool com_sampled(const uint8_t* data, size_t size);
+
+// Runs the case's tool as a .COM program on a copy of the machine before the
+// run and names the first difference from the host run; "" when they agree.
+std::string com_fault(const FuzzCase& fuzz_case, const DosMachine& before, const ToolRun& host_run,
+                      const DosMachine& host_after);

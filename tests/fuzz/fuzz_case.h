@@ -1,0 +1,49 @@
+// One fuzz input decoded: which tool runs, on what machine, after which
+// set-up, with which command line. The byte layout is described in
+// tool_fuzzer.cpp; encode_case writes it back for the seed corpus.
+#pragma once
+
+#include "platform/host/dos_machine.h"
+#include "platform/host/host_services.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Tool : uint8_t { Join, Subst };
+
+struct SetupStep {
+    enum Kind : uint8_t { Join, Subst, Unjoin, Unsubst, ChangeDirectory, SelectDrive };
+    static constexpr uint8_t kinds = SelectDrive + 1;
+    Kind kind;
+    uint8_t drive;     // 0 for A:
+    uint8_t directory; // index into setup_directories
+};
+
+struct FuzzCase {
+    Tool tool;
+    MachineOptions machine;
+    std::vector<SetupStep> setup;
+    std::vector<std::string> arguments;
+};
+
+// The directories that set-up steps name; some run through the joins and
+// substitutions that earlier steps can make.
+extern const std::vector<std::string> setup_directories;
+
+// The longest command tail that DOS keeps, behind its length byte and before CR.
+constexpr size_t command_line_limit = 126;
+constexpr size_t argument_limit = 4;
+
+// Empty when the bytes are no command line that DOS could hand over.
+std::optional<FuzzCase> decode_case(const uint8_t* data, size_t size);
+std::vector<uint8_t> encode_case(const FuzzCase& fuzz_case);
+
+// The machine of a case: its options, the fixed extra directories, then the
+// set-up steps, run through the tools themselves.
+DosMachine build_machine(const FuzzCase& fuzz_case);
+
+ToolEntry tool_entry(Tool tool);
+const char* tool_name(Tool tool);
