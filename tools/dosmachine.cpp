@@ -3,6 +3,7 @@
 #include "core/drive_tables.h"
 #include "join/join_tool.h"
 #include "machine_file.h"
+#include "platform/host/com_emulator.h"
 #include "platform/host/host_services.h"
 #include "subst/subst_tool.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +147,14 @@ void change_directory(DosMachine& machine, const std::string& path) {
         machine.select_drive(drive);
 }
 
+bool names_com_file(const std::string& word) {
+    std::string extension = word.size() >= 4 ? word.substr(word.size() - 4) : "";
+    for (char& c : extension)
+        c = ascii_upper(c);
+    return extension == ".COM";
+}
+
+// A tool's name runs the host build; a .COM file runs under the emulator.
 int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
     if (words.empty())
         fail("run needs a program");
@@ -152,10 +162,23 @@ int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
     ToolEntry entry = words[0] == "graftdrv"   ? graftdrv_main
                       : words[0] == "aliasdrv" ? aliasdrv_main
                                                : nullptr;
-    if (entry == nullptr)
+    if (entry != nullptr) {
+        ToolRun run = run_native_tool(machine, entry, words[0], arguments);
+        std::cout << run.output << std::flush;
+        return run.status;
+    }
+    std::ifstream in(words[0], std::ios::binary);
+    if (!in && !names_com_file(words[0]))
         fail("unknown program " + words[0]);
-    ToolRun run = run_native_tool(machine, entry, words[0], arguments);
+    if (!in)
+        fail("cannot read program " + words[0]);
+    std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), {}};
+    ComRun run = run_com_program(machine, program, arguments);
     std::cout << run.output << std::flush;
+    // A faulted run is not saved: the program was stopped partway through, and
+    // the machine file keeps the state from before it.
+    if (!run.fault.empty())
+        fail(run.fault);
     return run.status;
 }
 

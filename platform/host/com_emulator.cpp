@@ -105,7 +105,7 @@ class Emulation {
 
     void stop(const std::string& reason) {
         if (!stopped())
-            run_.fault = reason + " at " + location();
+            run_.fault = location() + ": " + reason;
         uc_emu_stop(uc_);
     }
 
@@ -207,7 +207,7 @@ class Emulation {
     void serve_write_handle() {
         uint16_t handle = get(UC_X86_REG_BX);
         if (handle != standard_output) {
-            stop(format("INT 21h function 40h on handle %u, not standard output", handle));
+            stop(format("INT 21h function 40h on handle %u; only standard output is served", handle));
             return;
         }
         FarPtr buffer = ds_pointer(UC_X86_REG_DX);

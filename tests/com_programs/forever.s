@@ -1,0 +1,5 @@
+# Never exits.
+    .code16
+    .globl _start
+_start:
+    jmp _start

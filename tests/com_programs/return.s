@@ -1,0 +1,5 @@
+# Ends with RET, which reaches the INT 20h at the start of the PSP.
+    .code16
+    .globl _start
+_start:
+    ret
