@@ -1,3 +1,5 @@
+// The .COM runner: unicorn executes the program in 16-bit mode straight in the
+// machine's memory, and hooks serve its interrupts and guard its writes.
 #include "com_emulator.h"
 #include "core/drive_tables.h"
 
@@ -74,6 +76,8 @@ class Emulation {
 
   private:
     static constexpr uint32_t psp_base = uint32_t{com_psp_segment} * 16;
+    // The end address uc_emu_start asks for: past any address a real-mode
+    // program can form, so only the hooks end a run.
     static constexpr uint64_t unreachable = DosMachine::memory_size + segment_size;
 
     bool start() {
