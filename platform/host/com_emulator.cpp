@@ -211,7 +211,8 @@ class Emulation {
     void serve_write_handle() {
         uint16_t handle = get(UC_X86_REG_BX);
         if (handle != standard_output) {
-            stop(format("INT 21h function 40h on handle %u; only standard output is served", handle));
+            stop(format("INT 21h function 40h on handle %u; only standard output is served",
+                        handle));
             return;
         }
         FarPtr buffer = ds_pointer(UC_X86_REG_DX);
