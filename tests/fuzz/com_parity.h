@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <string>
 
-// True for about one input in 64, chosen by the input's bytes so that a
-// finding reproduces.
+// Where the .COM programs are looked for, and whether both were found.
+std::string com_programs_directory();
+bool com_programs_present();
+
+// True for about one input in 64 when the programs are present, chosen by the
+// input's bytes so that a finding reproduces.
 bool com_sampled(const uint8_t* data, size_t size);
 
 // Runs the case's tool as a .COM program on a copy of the machine before the

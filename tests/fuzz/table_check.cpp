@@ -25,7 +25,8 @@ std::string hex(unsigned value) {
     return text;
 }
 
-// Names a byte of the simulated memory by the record it lies in.
+} // namespace
+
 std::string describe_address(const DosMachine& machine, uint32_t address) {
     for (int drive = 0; machine.cds(drive); ++drive) {
         uint32_t start = DosMachine::linear(*machine.cds(drive));
@@ -39,6 +40,7 @@ std::string describe_address(const DosMachine& machine, uint32_t address) {
     return "memory at " + hex(address) + "h";
 }
 
+namespace {
 uint16_t flags_of(const DosMachine& machine, FarPtr entry) {
     return machine.read16(entry.plus(cds_entry::flags));
 }

@@ -56,6 +56,14 @@ void check(const FuzzCase& fuzz_case, const char* stage, const std::string& faul
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::fprintf(stderr,
+                 com_programs_present() ? "comparing with the .COM programs in %s\n"
+                                        : "no .COM programs in %s: host checks only\n",
+                 com_programs_directory().c_str());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<FuzzCase> decoded = decode_case(data, size);
     if (!decoded)
