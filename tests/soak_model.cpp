@@ -1,0 +1,216 @@
+#include "soak_model.h"
+#include "core/drive_tables.h"
+
+#include <cstdio>
+
+namespace {
+constexpr FarPtr join_count_address =
+    DosMachine::list_of_lists_address.plus(list_of_lists::join_count);
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+int index_of(const std::string& drive) {
+    return upper(drive[0]) - 'A';
+}
+
+std::string normalised(const std::string& argument) {
+    if (argument.size() > 67 || argument.size() <= 1)
+        return argument;
+    if (argument.size() <= 3)
+        return argument.substr(0, 2) + "\\";
+    return argument.back() == '\\' ? argument.substr(0, argument.size() - 1) : argument;
+}
+
+bool names_drive(const std::string& path) {
+    return path.size() >= 2 && upper(path[0]) >= 'A' && upper(path[0]) <= 'Z' && path[1] == ':';
+}
+
+uint16_t flags(const DosMachine& machine, FarPtr entry) {
+    return machine.read16(entry.plus(cds_entry::flags));
+}
+
+void set_flags(DosMachine& machine, FarPtr entry, uint16_t value) {
+    machine.write16(entry.plus(cds_entry::flags), value);
+}
+
+void write_bare_root(DosMachine& machine, FarPtr entry, int drive) {
+    const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
+    for (uint16_t i = 0; i < sizeof root; ++i)
+        machine.write8(entry.plus(i), static_cast<uint8_t>(root[i]));
+}
+
+FarPtr chain_block(const DosMachine& machine, int position) {
+    FarPtr block =
+        machine.read_ptr(DosMachine::list_of_lists_address.plus(list_of_lists::first_dpb));
+    for (int step = 0; block.offset != dpb_block::chain_end_offset; ++step) {
+        if (step == position)
+            return block;
+        block = machine.read_ptr(block.plus(dpb_block::next_dpb));
+    }
+    return null_far_ptr;
+}
+
+ModelAnswer refused(const std::string& message) {
+    return ModelAnswer{message, 1};
+}
+
+const ModelAnswer done{"", 0};
+} // namespace
+
+std::string TableModel::saved_directory() const {
+    std::string directory;
+    machine.current_directory(directory);
+    return std::string{static_cast<char>('A' + machine.current_drive), ':', '\\'} + directory;
+}
+
+ModelAnswer TableModel::join(const std::string& drive, const std::string& directory) {
+    std::string saved = saved_directory();
+    std::string target = normalised(directory);
+    auto answer = [&]() -> ModelAnswer {
+        if (upper(drive[0]) == upper(target[0]))
+            return refused("can't join to same drive.\n");
+        if (upper(drive[0]) == saved[0])
+            return refused(std::string("drive [") + drive[0] + ":] is current drive!\n");
+        if (!names_drive(target) || !machine.change_directory(target))
+            return refused("can't get target directory [" + target + "].\n");
+        FarPtr target_entry = *machine.cds(index_of(target));
+        if (target.size() == 3 || machine.cds_path(target_entry).size() == 3)
+            return refused("can't join to root directry.\n");
+        std::optional<FarPtr> joined = machine.cds(index_of(drive));
+        if (!joined)
+            return refused("can't get drive [" + drive + "].\n");
+        if (flags(machine, *joined) & CDS_JOIN)
+            return refused("drive [" + drive + "] is already joined.\n");
+        if (flags(machine, *joined) & CDS_SUBST)
+            return refused("can't join from substed drive [" + drive + "].\n");
+        machine.write8(join_count_address, machine.read8(join_count_address) + 1);
+        for (uint16_t i = 0; i < cds_entry::path_size; ++i)
+            machine.write8(joined->plus(i), machine.read8(target_entry.plus(i)));
+        set_flags(machine, *joined, flags(machine, *joined) | CDS_JOIN);
+        machine.write16(joined->plus(cds_entry::root_offset), 2);
+        return done;
+    }();
+    machine.change_directory(saved);
+    return answer;
+}
+
+ModelAnswer TableModel::unjoin(const std::string& drive) {
+    std::optional<FarPtr> entry = machine.cds(index_of(drive));
+    if (!entry)
+        return refused(std::string("can't get drive [") + drive[0] + ":].\n");
+    if (!(flags(machine, *entry) & CDS_JOIN))
+        return refused(std::string("drive [") + drive[0] + ":] is not joined drive.\n");
+    uint8_t count = machine.read8(join_count_address);
+    if (count == 0)
+        return refused("ERROR: number of joined drive is 0?");
+    machine.write8(join_count_address, count - 1);
+    machine.write16(entry->plus(cds_entry::root_offset), 2);
+    write_bare_root(machine, *entry, index_of(drive));
+    set_flags(machine, *entry, flags(machine, *entry) & ~CDS_JOIN);
+    return done;
+}
+
+ModelAnswer TableModel::subst(const std::string& drive, const std::string& directory) {
+    std::string saved = saved_directory();
+    std::string source = normalised(directory);
+    auto answer = [&]() -> ModelAnswer {
+        if (!names_drive(source) || !machine.change_directory(source))
+            return refused("can't get source directory [" + source + "].\n");
+        FarPtr source_entry = *machine.cds(index_of(source));
+        std::optional<FarPtr> virtual_entry = machine.cds(index_of(drive));
+        if (!virtual_entry)
+            return refused("can't get destination drive [" + drive +
+                           "].\nmake sure lastdrive in config.sys.\n");
+        if (flags(machine, *virtual_entry) & CDS_JOIN)
+            return refused("can't subst to joined drive [" + drive + "].\n");
+        std::string stored = machine.cds_path(source_entry);
+        uint16_t root_offset = stored.size() == 3 ? 2 : static_cast<uint16_t>(stored.size());
+        std::vector<uint8_t> bytes;
+        for (uint16_t i = 0; i < cds_entry::size; ++i)
+            bytes.push_back(machine.read8(source_entry.plus(i)));
+        for (uint16_t i = 0; i < cds_entry::size; ++i)
+            machine.write8(virtual_entry->plus(i), bytes[i]);
+        copied[index_of(drive)] = bytes;
+        set_flags(machine, *virtual_entry, flags(machine, *virtual_entry) | CDS_SUBST);
+        machine.write16(virtual_entry->plus(cds_entry::root_offset), root_offset);
+        machine.write16(virtual_entry->plus(cds_entry::start_cluster), 0xFFFF);
+        return done;
+    }();
+    machine.change_directory(saved);
+    return answer;
+}
+
+ModelAnswer TableModel::unsubst(const std::string& drive) {
+    std::optional<FarPtr> entry = machine.cds(index_of(drive));
+    if (!entry)
+        return refused(std::string("can't get drive [") + drive[0] + ":].\n");
+    if (!(flags(machine, *entry) & CDS_SUBST))
+        return refused(std::string("drive [") + drive[0] + ":] is not substed drive.\n");
+    machine.write16(entry->plus(cds_entry::root_offset), 2);
+    write_bare_root(machine, *entry, index_of(drive));
+    FarPtr block = chain_block(machine, index_of(drive));
+    machine.write16(entry->plus(cds_entry::dpb), block.offset);
+    machine.write16(entry->plus(cds_entry::dpb + 2), block.segment);
+    uint16_t cleared = CDS_SUBST | (block.is_null() ? CDS_PHYSICAL : 0);
+    set_flags(machine, *entry, flags(machine, *entry) & ~cleared);
+    machine.write16(entry->plus(cds_entry::start_cluster), 0xFFFF);
+    return done;
+}
+
+std::vector<std::string> differences_from_fresh(const DosMachine& machine, const DosMachine& fresh,
+                                                const CopiedEntries& copied) {
+    std::vector<std::string> differences;
+    auto differ = [&](const std::string& where, unsigned expected, unsigned actual) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s: expected %Xh, got %Xh", where.c_str(), expected,
+                      actual);
+        differences.push_back(text);
+    };
+    if (machine.current_drive != fresh.current_drive)
+        differ("current drive", fresh.current_drive, machine.current_drive);
+    if (machine.directories != fresh.directories)
+        differences.push_back("the directory trees differ");
+
+    uint32_t cds_start = DosMachine::linear(DosMachine::cds_array_address);
+    uint32_t cds_end = cds_start + uint32_t{cds_entry::size} * fresh.last_drive();
+    for (uint32_t address = 0; address < DosMachine::memory_size; ++address)
+        if ((address < cds_start || address >= cds_end) &&
+            machine.memory[address] != fresh.memory[address])
+            differ("byte " + std::to_string(address) + " outside the CDS array",
+                   fresh.memory[address], machine.memory[address]);
+
+    for (int drive = 0; drive < fresh.last_drive(); ++drive) {
+        FarPtr entry = *fresh.cds(drive);
+        std::string name = std::string{static_cast<char>('A' + drive), ':', ' '};
+        if (machine.cds_path(entry) != fresh.cds_path(entry))
+            differences.push_back(name + "path " + machine.cds_path(entry));
+        // What the entry holds apart from the fields the tools set: the fresh
+        // bytes, or those its last substitution copied in.
+        std::vector<uint8_t> expected;
+        for (uint16_t i = 0; i < cds_entry::size; ++i)
+            expected.push_back(copied[drive] ? (*copied[drive])[i] : fresh.read8(entry.plus(i)));
+        uint16_t expected_flags = static_cast<uint16_t>(expected[cds_entry::flags] |
+                                                        expected[cds_entry::flags_high] << 8);
+        if (copied[drive]) {
+            FarPtr block = chain_block(fresh, drive);
+            expected_flags &= ~(CDS_SUBST | CDS_JOIN | (block.is_null() ? CDS_PHYSICAL : 0));
+            expected[cds_entry::dpb] = static_cast<uint8_t>(block.offset);
+            expected[cds_entry::dpb + 1] = static_cast<uint8_t>(block.offset >> 8);
+            expected[cds_entry::dpb + 2] = static_cast<uint8_t>(block.segment);
+            expected[cds_entry::dpb + 3] = static_cast<uint8_t>(block.segment >> 8);
+        }
+        expected[cds_entry::flags] = static_cast<uint8_t>(expected_flags);
+        expected[cds_entry::flags_high] = static_cast<uint8_t>(expected_flags >> 8);
+        expected[cds_entry::start_cluster] = 0xFF;
+        expected[cds_entry::start_cluster + 1] = 0xFF;
+        expected[cds_entry::root_offset] = 2;
+        expected[cds_entry::root_offset + 1] = 0;
+        for (uint16_t i = cds_entry::flags; i < cds_entry::size; ++i)
+            if (machine.read8(entry.plus(i)) != expected[i])
+                differ(name + "offset " + std::to_string(i), expected[i],
+                       machine.read8(entry.plus(i)));
+    }
+    return differences;
+}
