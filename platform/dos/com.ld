@@ -15,7 +15,6 @@ SECTIONS
     }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
-    __image_end = .;
     .bss (NOLOAD) : {
         __bss_start = .;
         *(.bss .bss.* COMMON)
@@ -27,4 +26,5 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.init_array) == 0, "static constructors are not supported")
-ASSERT(__image_end - 0x100 <= 4096, "a .COM program must not exceed 2048 bytes")
+/* DOS puts the stack at the top of the segment: leave it 4 KiB. */
+ASSERT(__bss_end <= 0xF000, "the program leaves too little room for the stack")
