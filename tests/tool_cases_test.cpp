@@ -1,18 +1,56 @@
-// Runs every command case of the table against the tools and compares the
-// whole output, the exit status and every byte of the machine's memory.
+// Runs every command case of the table against both builds of the tools, the
+// host build in-process and the real .COM programs under the CPU emulator, and
+// compares the whole output, the exit status and every byte of memory.
+#include "platform/host/com_emulator.h"
 #include "tool_cases.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 void PrintTo(const ToolCase& tool_case, std::ostream* out) {
     *out << tool_case.name;
 }
 
 namespace {
-class ToolCaseTest : public testing::TestWithParam<ToolCase> {};
+std::vector<uint8_t> read_program(const std::string& tool) {
+    std::string name;
+    for (char c : tool)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ifstream in(std::string(DOS_PROGRAM_DIR) + "/" + name + ".COM", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
-TEST_P(ToolCaseTest, GivesOutputStatusAndTableChanges) {
-    const ToolCase& tool_case = GetParam();
+// DOS text output ends each line with CR LF; the host build writes LF alone.
+std::string without_carriage_returns(const std::string& dos_text) {
+    std::string text;
+    for (size_t i = 0; i < dos_text.size(); ++i) {
+        bool line_end = dos_text[i] == '\r' && i + 1 < dos_text.size() && dos_text[i + 1] == '\n';
+        if (!line_end)
+            text += dos_text[i];
+    }
+    return text;
+}
+
+ToolRun run_native(DosMachine& machine, const ToolCase& tool_case) {
+    return run_native_tool(machine, native_entry(tool_case.tool), tool_case.tool,
+                           tool_case.arguments);
+}
+
+ToolRun run_com(DosMachine& machine, const ToolCase& tool_case) {
+    std::vector<uint8_t> program = read_program(tool_case.tool);
+    EXPECT_FALSE(program.empty()) << "no .COM program for " << tool_case.tool;
+    ComRun run = run_com_program(machine, program, tool_case.arguments);
+    EXPECT_EQ(run.fault, "");
+    std::string text = without_carriage_returns(run.output);
+    EXPECT_EQ(run.output.size() - text.size(), std::count(text.begin(), text.end(), '\n'))
+        << "every line ends with CR LF";
+    return ToolRun{text, run.status};
+}
+
+void check_case(const ToolCase& tool_case, ToolRun (*run_tool)(DosMachine&, const ToolCase&)) {
     DosMachine machine;
     for (const std::string& step : tool_case.setup)
         apply_setup(machine, step);
@@ -20,16 +58,27 @@ TEST_P(ToolCaseTest, GivesOutputStatusAndTableChanges) {
     for (const TableChange& change : tool_case.changes)
         apply_change(expected, change);
 
-    ToolRun run =
-        run_native_tool(machine, native_entry(tool_case.tool), tool_case.tool, tool_case.arguments);
+    ToolRun run = run_tool(machine, tool_case);
 
     EXPECT_EQ(run.output, tool_case.output);
     EXPECT_EQ(run.status, tool_case.status);
     EXPECT_EQ(describe_differences(expected, machine), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Native, ToolCaseTest, testing::ValuesIn(tool_cases),
-                         [](const testing::TestParamInfo<ToolCase>& info) {
-                             return std::string(info.param.name);
-                         });
+class NativeBuild : public testing::TestWithParam<ToolCase> {};
+class ComBuild : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(NativeBuild, GivesOutputStatusAndTableChanges) {
+    check_case(GetParam(), run_native);
+}
+TEST_P(ComBuild, GivesOutputStatusAndTableChanges) {
+    check_case(GetParam(), run_com);
+}
+
+std::string case_name(const testing::TestParamInfo<ToolCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NativeBuild, testing::ValuesIn(tool_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, ComBuild, testing::ValuesIn(tool_cases), case_name);
 } // namespace
