@@ -25,6 +25,7 @@ import sys
 import tempfile
 
 SKIP = 77
+PROGRAMS = ("GRAFTDRV.COM", "ALIASDRV.COM")
 
 JOIN_USAGE = (
     "Graftdrv is a join command for HP Palmptop PC. ver 1.00\n"
@@ -134,15 +135,19 @@ def run_session(com_directory, work):
     drive_a = work / "a"
     (drive_c / "SUB").mkdir(parents=True)
     (drive_a / "FILES").mkdir(parents=True)
-    for name in ("GRAFTDRV.COM", "ALIASDRV.COM"):
+    for name in PROGRAMS:
         shutil.copy(com_directory / name, drive_c / name)
     (drive_c / "RUN.BAT").write_bytes(batch_file())
     config = work / "dosbox.conf"
     config.write_text(DOSBOX_CONFIG.format(c=drive_c, a=drive_a))
     environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                        HOME=str(work))
-    result = subprocess.run(["dosbox", "-conf", str(config)], env=environment, cwd=work,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    try:
+        result = subprocess.run(["dosbox", "-conf", str(config)], env=environment, cwd=work,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    except subprocess.TimeoutExpired:
+        done = sorted(path.name for path in drive_c.glob("OUT*.TXT"))
+        raise SystemExit(f"dosbox did not finish the session; outputs written: {done}")
     if result.returncode != 0:
         print(result.stdout.decode(errors="replace"))
         raise SystemExit(f"dosbox exited with {result.returncode}")
@@ -160,6 +165,9 @@ def main():
         print("dosbox is not installed; skipping")
         return SKIP
     com_directory = pathlib.Path(sys.argv[1])
+    for name in PROGRAMS:
+        if not (com_directory / name).is_file():
+            raise SystemExit(f"{com_directory / name} is missing; build the DOS programs first")
     failures = []
     with tempfile.TemporaryDirectory() as temporary:
         drive_c = run_session(com_directory, pathlib.Path(temporary))
