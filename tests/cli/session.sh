@@ -2,7 +2,8 @@
 # A session with dosmachine: both tools on one machine kept in a state file,
 # with the exit status of every command. Prints what a user would see.
 set -u
-dosmachine=${1:?usage: session.sh DOSMACHINE}
+dosmachine=$(realpath "${1:?usage: session.sh BUILD/dosmachine}")
+cd "$(dirname "$dosmachine")" # the .COM programs are in dos/ beside it
 machine=$(mktemp -d)/dosmachine.state
 trap 'rm -rf "$(dirname "$machine")"' EXIT
 
@@ -28,3 +29,12 @@ step run graftdrv a: /d
 step dir 'C:\FLOPPY'
 step run aliasdrv e: /d
 step show
+
+# The real DOS programs, under the CPU emulator, on the same machine.
+step run dos/GRAFTDRV.COM a: 'c:\floppy'
+step run dos/ALIASDRV.COM e: 'c:\dos'
+step run dos/GRAFTDRV.COM
+step run dos/ALIASDRV.COM
+step run graftdrv a: /d
+step run aliasdrv e: /d
+step run dos/ALIASDRV.COM e:
