@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -167,12 +168,15 @@ int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
         std::cout << run.output << std::flush;
         return run.status;
     }
-    std::ifstream in(words[0], std::ios::binary);
-    if (!in && !names_com_file(words[0]))
+    bool readable = std::filesystem::is_regular_file(words[0]);
+    std::ifstream in(readable ? words[0] : std::string(), std::ios::binary);
+    if (!readable && !names_com_file(words[0]))
         fail("unknown program " + words[0]);
     if (!in)
         fail("cannot read program " + words[0]);
     std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), {}};
+    if (program.empty())
+        fail("cannot read program " + words[0]);
     ComRun run = run_com_program(machine, program, arguments);
     std::cout << run.output << std::flush;
     // A faulted run is not saved: the program was stopped partway through, and

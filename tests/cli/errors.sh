@@ -33,6 +33,10 @@ expect_error "path not found: A:\\DOCS\\X" dir 'A:\DOCS\X'
 expect_error "cannot make directory C:\\NOTHERE\\X" mkdir 'C:\NOTHERE\X'
 expect_error "unknown program format" run format c:
 expect_error "show takes no arguments" show all
+expect_error "unknown program $work" run "$work"
+: >"$work/EMPTY.COM"
+expect_error "cannot read program $work/EMPTY.COM" run "$work/EMPTY.COM"
+expect_error "cannot read program $work/NONE.COM" run "$work/NONE.COM"
 
 printf 'not a machine' >"$machine"
 cp "$machine" "$work/copy"
