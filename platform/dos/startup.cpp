@@ -35,21 +35,19 @@ bool is_separator(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Splits the tail in place at spaces and tabs, as DOS C runtimes do.
+// Splits the tail in place at spaces and tabs, as DOS C runtimes do: each
+// separator becomes a terminator, and a word starts behind a terminator.
 int split_command_tail() {
-    char* text = psp_command_tail + 1;
     uint8_t length = static_cast<uint8_t>(psp_command_tail[0]);
-    text[length < tail_text_limit ? length : tail_text_limit] = '\0';
+    psp_command_tail[0] = '\0';
+    psp_command_tail[1 + (length < tail_text_limit ? length : tail_text_limit)] = '\0';
     int argc = 0;
     arguments[argc++] = PROGRAM_NAME;
-    while (*text != '\0') {
-        if (is_separator(*text)) {
-            *text++ = '\0';
-            continue;
-        }
-        arguments[argc++] = text;
-        while (*text != '\0' && !is_separator(*text))
-            ++text;
+    for (char* text = psp_command_tail + 1; *text != '\0'; ++text) {
+        if (is_separator(*text))
+            *text = '\0';
+        else if (text[-1] == '\0')
+            arguments[argc++] = text;
     }
     return argc;
 }
