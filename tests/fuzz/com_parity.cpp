@@ -51,6 +51,8 @@ bool com_programs_present() {
 }
 
 bool com_sampled(const uint8_t* data, size_t size) {
+    if (std::getenv("DRIVETOOLS_COM_EVERY_INPUT") != nullptr)
+        return com_programs_present();
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 16777619u;

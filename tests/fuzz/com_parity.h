@@ -13,7 +13,8 @@ std::string com_programs_directory();
 bool com_programs_present();
 
 // True for about one input in 64 when the programs are present, chosen by the
-// input's bytes so that a finding reproduces.
+// input's bytes so that a finding reproduces; for every input when
+// DRIVETOOLS_COM_EVERY_INPUT is set, as for a pass over a corpus.
 bool com_sampled(const uint8_t* data, size_t size);
 
 // Runs the case's tool as a .COM program on a copy of the machine before the
