@@ -57,11 +57,7 @@ void print_formatted(const char* format, ...) {
     va_end(arguments);
 }
 
-void print_far_text(FarPtr text, uint16_t limit) {
-    for (uint16_t i = 0; i < limit; ++i) {
-        char c = static_cast<char>(far_read8(text.plus(i)));
-        if (c == '\0')
-            return;
-        console_write(c);
-    }
+void print_bounded(const char* text, uint16_t limit) {
+    for (uint16_t i = 0; i < limit && text[i] != '\0'; ++i)
+        console_write(text[i]);
 }

@@ -1,12 +1,14 @@
 #include "drive_listing.h"
 #include "console.h"
 
-void list_flagged_drives(CdsFlag flag, void (*print_place)(FarPtr entry)) {
+void list_flagged_drives(CdsFlag flag, void (*print_place)(const CdsEntry& entry)) {
     for (int16_t index = 0;; ++index) {
-        FarPtr entry = drive_cds(index);
-        if (entry.is_null())
+        FarPtr address = drive_cds(index);
+        if (address.is_null())
             return;
-        if (!cds_has_flag(entry, flag))
+        CdsEntry entry;
+        cds_read(address, entry);
+        if ((entry.flags & flag) == 0)
             continue;
         print_formatted("%c: => ", 'A' + index);
         print_place(entry);

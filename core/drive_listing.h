@@ -4,4 +4,4 @@
 
 #include "drive_tables.h"
 
-void list_flagged_drives(CdsFlag flag, void (*print_place)(FarPtr entry));
+void list_flagged_drives(CdsFlag flag, void (*print_place)(const CdsEntry& entry));

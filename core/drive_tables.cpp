@@ -5,11 +5,6 @@ FarPtr far_read_ptr(FarPtr address) {
     return FarPtr{far_read16(address), far_read16(address.plus(2))};
 }
 
-void far_write_ptr(FarPtr address, FarPtr value) {
-    far_write16(address, value.offset);
-    far_write16(address.plus(2), value.segment);
-}
-
 FarPtr get_list_of_lists() {
     return dos_get_list_of_lists();
 }
@@ -40,31 +35,25 @@ void far_copy(FarPtr destination, FarPtr source, uint16_t count) {
         far_write8(destination.plus(i), far_read8(source.plus(i)));
 }
 
+void cds_read(FarPtr address, CdsEntry& entry) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&entry);
+    for (uint16_t i = 0; i < cds_entry::size; ++i)
+        bytes[i] = far_read8(address.plus(i));
+}
+
+void cds_write(FarPtr address, const CdsEntry& entry) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&entry);
+    for (uint16_t i = 0; i < cds_entry::size; ++i)
+        far_write8(address.plus(i), bytes[i]);
+}
+
 int16_t drive_index(char c) {
     return static_cast<int16_t>(static_cast<unsigned char>(ascii_upper(c)) - 'A');
 }
 
-bool cds_has_flag(FarPtr entry, CdsFlag flag) {
-    return (far_read8(entry.plus(cds_entry::flags_high)) & high_byte(flag)) != 0;
-}
-
-void cds_set_flag(FarPtr entry, CdsFlag flag) {
-    FarPtr byte = entry.plus(cds_entry::flags_high);
-    far_write8(byte, far_read8(byte) | high_byte(flag));
-}
-
-void cds_clear_flag(FarPtr entry, CdsFlag flag) {
-    FarPtr byte = entry.plus(cds_entry::flags_high);
-    far_write8(byte, far_read8(byte) & static_cast<uint8_t>(~high_byte(flag)));
-}
-
-bool cds_path_is_bare_root(FarPtr entry) {
-    return far_read8(entry.plus(cds_entry::path + 2)) == '\\' &&
-           far_read8(entry.plus(cds_entry::path + 3)) == '\0';
-}
-
-void cds_write_bare_root(FarPtr entry, char drive_letter) {
-    const char root[] = {ascii_upper(drive_letter), ':', '\\', '\0'};
-    for (uint16_t i = 0; i < sizeof root; ++i)
-        far_write8(entry.plus(cds_entry::path + i), static_cast<uint8_t>(root[i]));
+void write_bare_root(char* path, char drive_letter) {
+    path[0] = ascii_upper(drive_letter);
+    path[1] = ':';
+    path[2] = '\\';
+    path[3] = '\0';
 }

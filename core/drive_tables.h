@@ -5,6 +5,7 @@
 
 #include "far_pointer.h"
 #include "text.h"
+#include <stddef.h>
 #include <stdint.h>
 
 namespace list_of_lists {
@@ -19,14 +20,11 @@ namespace cds_entry {
 constexpr uint16_t path = 0x00;
 constexpr uint16_t path_size = 67;
 constexpr uint16_t flags = 0x43;
-constexpr uint16_t flags_high = 0x44; // the byte that holds the bits below
+constexpr uint16_t flags_high = 0x44; // the byte that holds the bits the tools use
 constexpr uint16_t dpb = 0x45;
 constexpr uint16_t start_cluster = 0x49;
 constexpr uint16_t root_offset = 0x4F;
 constexpr uint16_t size = 0x58;
-static_assert(path + path_size == flags, "path runs up to flags");
-static_assert(flags_high == flags + 1, "little-endian flags word");
-static_assert(dpb + 4 <= start_cluster && root_offset + 2 <= size, "fields fit the entry");
 } // namespace cds_entry
 
 namespace dpb_block {
@@ -34,34 +32,48 @@ constexpr uint16_t next_dpb = 0x19;
 constexpr uint16_t chain_end_offset = 0xFFFF;
 } // namespace dpb_block
 
-// Bits of CdsEntry flags. Tests, settings and clearings act on the high byte.
+// Bits of CdsEntry flags. All lie in its high byte; the others are left alone.
 enum CdsFlag : uint16_t {
     CDS_SUBST = 0x1000,
     CDS_JOIN = 0x2000,
     CDS_PHYSICAL = 0x4000,
 };
 
-constexpr uint8_t high_byte(CdsFlag flag) {
-    return static_cast<uint8_t>(flag >> 8);
-}
+// A CDS entry as the tools work on it: read whole from DOS memory, decided on
+// and changed here, and written back whole, so that bytes not changed are
+// written with the values they had.
+struct __attribute__((packed)) CdsEntry {
+    char path[cds_entry::path_size];
+    uint16_t flags;
+    FarPtr dpb;
+    uint16_t start_cluster;
+    uint8_t reserved_4b[4];
+    uint16_t root_offset;
+    uint8_t reserved_51[7];
+};
+static_assert(sizeof(CdsEntry) == cds_entry::size, "88-byte entries");
+static_assert(offsetof(CdsEntry, flags) == cds_entry::flags, "flags at 43h");
+static_assert(offsetof(CdsEntry, dpb) == cds_entry::dpb, "dpb at 45h");
+static_assert(offsetof(CdsEntry, start_cluster) == cds_entry::start_cluster, "cluster at 49h");
+static_assert(offsetof(CdsEntry, root_offset) == cds_entry::root_offset, "root at 4Fh");
 
 FarPtr far_read_ptr(FarPtr address);
-void far_write_ptr(FarPtr address, FarPtr value);
 
 FarPtr get_list_of_lists();
 FarPtr drive_cds(int16_t index);
 FarPtr drive_dpb(int16_t position);
 void far_copy(FarPtr destination, FarPtr source, uint16_t count);
 
+void cds_read(FarPtr address, CdsEntry& entry);
+void cds_write(FarPtr address, const CdsEntry& entry);
+
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...
 int16_t drive_index(char c);
 
-bool cds_has_flag(FarPtr entry, CdsFlag flag);
-void cds_set_flag(FarPtr entry, CdsFlag flag);
-void cds_clear_flag(FarPtr entry, CdsFlag flag);
+// True when a stored path is a drive's root, "X:\".
+constexpr bool is_bare_root(const char* path) {
+    return path[2] == '\\' && path[3] == '\0';
+}
 
-// True when an entry's path is a drive's root, "X:\".
-bool cds_path_is_bare_root(FarPtr entry);
-
-// Writes "X:\" and a terminator into an entry's path; the rest is left alone.
-void cds_write_bare_root(FarPtr entry, char drive_letter);
+// Writes "X:\" and a terminator; the rest of the path is left alone.
+void write_bare_root(char* path, char drive_letter);

@@ -14,6 +14,14 @@ constexpr uint16_t text_length(const char* text) {
     return length;
 }
 
+// The length of a text in a field of limit bytes that may lack its terminator.
+constexpr uint16_t text_length_within(const char* text, uint16_t limit) {
+    uint16_t length = 0;
+    while (length < limit && text[length] != '\0')
+        ++length;
+    return length;
+}
+
 // True when a directory argument names its drive: a letter and a colon.
 constexpr bool names_drive(const char* directory) {
     return ascii_upper(directory[0]) >= 'A' && ascii_upper(directory[0]) <= 'Z' &&

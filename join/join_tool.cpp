@@ -17,9 +17,8 @@ void print_join_usage() {
 }
 
 void list_joined() {
-    list_flagged_drives(CDS_JOIN, [](FarPtr entry) {
-        print_far_text(entry.plus(cds_entry::path), cds_entry::path_size);
-    });
+    list_flagged_drives(
+        CDS_JOIN, [](const CdsEntry& entry) { print_bounded(entry.path, cds_entry::path_size); });
 }
 
 namespace {
@@ -42,39 +41,44 @@ int join_checked(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return 0;
     }
-    FarPtr target_entry = drive_cds(drive_index(target[0]));
-    if (target_entry.is_null()) {
+    FarPtr target_address = drive_cds(drive_index(target[0]));
+    if (target_address.is_null()) {
         print_formatted("can't get target directory [%s].\n", target);
         return 0;
     }
+    CdsEntry target_entry;
+    cds_read(target_address, target_entry);
     // DOS may store a root although the text was longer, as for C:\DOS\..
-    if (cds_path_is_bare_root(target_entry)) {
+    if (is_bare_root(target_entry.path)) {
         print_formatted("can't join to root directry.\n");
         return 0;
     }
-    FarPtr joined_entry = drive_cds(drive_index(drive[0]));
-    if (joined_entry.is_null()) {
+    FarPtr joined_address = drive_cds(drive_index(drive[0]));
+    if (joined_address.is_null()) {
         print_formatted("can't get drive [%s].\n", drive);
         return 0;
     }
-    if (cds_has_flag(target_entry, CDS_JOIN)) {
+    CdsEntry joined;
+    cds_read(joined_address, joined);
+    if (target_entry.flags & CDS_JOIN) {
         print_formatted("can't join to joined drive [%s].\n", target);
         return 0;
     }
-    if (cds_has_flag(joined_entry, CDS_JOIN)) {
+    if (joined.flags & CDS_JOIN) {
         print_formatted("drive [%s] is already joined.\n", drive);
         return 0;
     }
-    if (cds_has_flag(joined_entry, CDS_SUBST)) {
+    if (joined.flags & CDS_SUBST) {
         print_formatted("can't join from substed drive [%s].\n", drive);
         return 0;
     }
     FarPtr count = get_list_of_lists().plus(list_of_lists::join_count);
     far_write8(count, static_cast<uint8_t>(far_read8(count) + 1));
-    far_copy(joined_entry.plus(cds_entry::path), target_entry.plus(cds_entry::path),
+    joined.flags |= CDS_JOIN;
+    joined.root_offset = 2;
+    cds_write(joined_address, joined);
+    far_copy(joined_address.plus(cds_entry::path), target_address.plus(cds_entry::path),
              cds_entry::path_size);
-    cds_set_flag(joined_entry, CDS_JOIN);
-    far_write16(joined_entry.plus(cds_entry::root_offset), 2);
     return 1;
 }
 } // namespace
@@ -88,12 +92,14 @@ int join_drive(const char* drive, const char* directory) {
 }
 
 int unjoin_drive(const char* drive) {
-    FarPtr entry = drive_cds(drive_index(drive[0]));
-    if (entry.is_null()) {
+    FarPtr address = drive_cds(drive_index(drive[0]));
+    if (address.is_null()) {
         print_formatted("can't get drive [%c:].\n", drive[0]);
         return 0;
     }
-    if (!cds_has_flag(entry, CDS_JOIN)) {
+    CdsEntry entry;
+    cds_read(address, entry);
+    if ((entry.flags & CDS_JOIN) == 0) {
         print_formatted("drive [%c:] is not joined drive.\n", drive[0]);
         return 0;
     }
@@ -104,9 +110,10 @@ int unjoin_drive(const char* drive) {
         return 0;
     }
     far_write8(count, static_cast<uint8_t>(joined - 1));
-    far_write16(entry.plus(cds_entry::root_offset), 2);
-    cds_write_bare_root(entry, drive[0]);
-    cds_clear_flag(entry, CDS_JOIN);
+    entry.root_offset = 2;
+    write_bare_root(entry.path, drive[0]);
+    entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
+    cds_write(address, entry);
     return 1;
 }
 

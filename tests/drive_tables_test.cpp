@@ -74,15 +74,28 @@ TEST_F(DriveTablesTest, FarCopyCopiesExactlyCountBytes) {
     EXPECT_EQ(machine.memory, before.memory);
 }
 
-TEST_F(DriveTablesTest, FlagsActOnTheHighByteOnly) {
-    FarPtr entry = drive_cds(4);
-    machine.write16(entry.plus(cds_entry::flags), 0x00FF);
-    cds_set_flag(entry, CDS_JOIN);
-    EXPECT_EQ(machine.read16(entry.plus(cds_entry::flags)), 0x20FF);
-    EXPECT_TRUE(cds_has_flag(entry, CDS_JOIN));
-    EXPECT_FALSE(cds_has_flag(entry, CDS_SUBST));
-    cds_clear_flag(entry, CDS_JOIN);
-    EXPECT_EQ(machine.read16(entry.plus(cds_entry::flags)), 0x00FF);
+TEST_F(DriveTablesTest, EntryIsReadAndWrittenWhole) {
+    FarPtr address = drive_cds(2);
+    CdsEntry entry;
+    cds_read(address, entry);
+    EXPECT_STREQ(entry.path, "C:\\");
+    EXPECT_EQ(entry.flags, CDS_PHYSICAL);
+    EXPECT_EQ(entry.dpb.offset, DosMachine::dpb_chain_address.offset + 2 * DosMachine::dpb_size);
+    EXPECT_EQ(entry.start_cluster, 0xFFFF);
+    EXPECT_EQ(entry.root_offset, 2);
+
+    DosMachine before = machine;
+    cds_write(address, entry);
+    EXPECT_EQ(machine.memory, before.memory);
+    entry.root_offset = 0x1234;
+    cds_write(drive_cds(4), entry);
+    FarPtr e = drive_cds(4);
+    EXPECT_EQ(machine.read16(e.plus(cds_entry::root_offset)), 0x1234);
+    for (uint16_t i = 0; i < cds_entry::size; ++i) {
+        if (i != cds_entry::root_offset && i != cds_entry::root_offset + 1) {
+            EXPECT_EQ(machine.read8(e.plus(i)), machine.read8(address.plus(i))) << i;
+        }
+    }
 }
 
 TEST(DriveIndex, ComesFromTheUpperCasedFirstCharacter) {
