@@ -7,57 +7,37 @@ void print_char(char c) {
     console_write(c);
 }
 
-namespace {
-void print_text(const char* text) {
-    while (*text)
-        console_write(*text++);
-}
-
-void print_decimal(int value) {
-    char digits[10];
-    int count = 0;
-    unsigned magnitude =
-        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    if (value < 0)
-        console_write('-');
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0)
-        console_write(digits[--count]);
-}
-} // namespace
-
-void print_formatted(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    for (; *format; ++format) {
-        if (*format != '%') {
-            console_write(*format);
-            continue;
-        }
-        switch (*++format) {
-        case 's':
-            print_text(va_arg(arguments, const char*));
-            break;
-        case 'c':
-            console_write(static_cast<char>(va_arg(arguments, int)));
-            break;
-        case 'd':
-            print_decimal(va_arg(arguments, int));
-            break;
-        case '\0':
-            va_end(arguments);
-            return;
-        default:
-            console_write(*format);
-        }
-    }
-    va_end(arguments);
-}
-
 void print_bounded(const char* text, uint16_t limit) {
     for (uint16_t i = 0; i < limit && text[i] != '\0'; ++i)
         console_write(text[i]);
+}
+
+namespace {
+void print_unsigned(unsigned value) {
+    if (value >= 10)
+        print_unsigned(value / 10);
+    console_write(static_cast<char>('0' + value % 10));
+}
+} // namespace
+
+// The formats are the tools' own texts: every % is followed by s, c or d.
+void print_formatted(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    while (char c = *format++) {
+        if (c != '%') {
+            console_write(c);
+        } else if ((c = *format++) == 's') {
+            print_bounded(va_arg(arguments, const char*), 0xFFFF);
+        } else if (c == 'c') {
+            console_write(static_cast<char>(va_arg(arguments, int)));
+        } else { // 'd'
+            int value = va_arg(arguments, int);
+            if (value < 0)
+                console_write('-');
+            print_unsigned(value < 0 ? 0u - static_cast<unsigned>(value)
+                                     : static_cast<unsigned>(value));
+        }
+    }
+    va_end(arguments);
 }
