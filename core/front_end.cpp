@@ -1,5 +1,6 @@
 #include "front_end.h"
 #include "console.h"
+#include "msdos_services.h"
 #include "text.h"
 
 uint8_t dos_major_version;
@@ -30,6 +31,14 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
     else
         result = operations.attach_drive(argv[1], argv[2]);
     return result == 1 ? 0 : 1;
+}
+
+int attach_in_saved_directory(AttachSteps steps, const char* drive, const char* directory) {
+    char saved[saved_directory_size];
+    save_current_directory(saved);
+    int result = steps(drive, normalise_directory(directory), saved);
+    dos_change_directory(saved);
+    return result;
 }
 
 int is_delete_switch(const char* argument) {

@@ -14,6 +14,14 @@ struct ToolOperations {
 // The major version from INT 21h function 30h, read by the runtime at start.
 extern uint8_t dos_major_version;
 
+// The checks and changes of an attach operation, given the drive argument, the
+// normalised directory argument and the saved current directory.
+using AttachSteps = int (*)(const char* drive, const char* directory, const char* saved);
+
+// Saves the current directory, runs the steps on the normalised directory
+// argument, and restores the saved directory on every way out.
+int attach_in_saved_directory(AttachSteps steps, const char* drive, const char* directory);
+
 int tool_main(int argc, const char* const* argv, const ToolOperations& operations);
 int is_delete_switch(const char* argument);
 const char* normalise_directory(const char* argument);

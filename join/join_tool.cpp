@@ -84,11 +84,7 @@ int join_checked(const char* drive, const char* target, const char* saved) {
 } // namespace
 
 int join_drive(const char* drive, const char* directory) {
-    char saved[saved_directory_size];
-    save_current_directory(saved);
-    int result = join_checked(drive, normalise_directory(directory), saved);
-    dos_change_directory(saved);
-    return result;
+    return attach_in_saved_directory(join_checked, drive, directory);
 }
 
 int unjoin_drive(const char* drive) {

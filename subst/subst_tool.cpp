@@ -29,7 +29,7 @@ void list_substed() {
 
 namespace {
 // The checks of a substitution, in order; the first that fails reports and refuses.
-int subst_checked(const char* drive, const char* source) {
+int subst_checked(const char* drive, const char* source, const char*) {
     // A source without its drive would copy some other drive's entry.
     if (!names_drive(source) || !dos_change_directory(source)) {
         print_formatted("can't get source directory [%s].\n", source);
@@ -66,11 +66,7 @@ int subst_checked(const char* drive, const char* source) {
 } // namespace
 
 int subst_drive(const char* drive, const char* directory) {
-    char saved[saved_directory_size];
-    save_current_directory(saved);
-    int result = subst_checked(drive, normalise_directory(directory));
-    dos_change_directory(saved);
-    return result;
+    return attach_in_saved_directory(subst_checked, drive, directory);
 }
 
 int unsubst_drive(const char* drive) {
