@@ -84,8 +84,10 @@ int unsubst_drive(const char* drive) {
     }
     entry.root_offset = 2;
     write_bare_root(entry.path, drive[0]);
-    entry.dpb = drive_dpb(index);
-    if (entry.dpb.is_null())
+    // The packed entry's dpb is misaligned: test the block, not the member.
+    FarPtr block = drive_dpb(index);
+    entry.dpb = block;
+    if (block.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
     entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
     entry.start_cluster = 0xFFFF;
