@@ -1,7 +1,11 @@
 // libFuzzer target over the host build of both tools. Each input is one
 // command typed on a prepared machine; the run must end with status 0 or 1,
 // print only the tool's own texts and change no table byte beyond what its
-// outcome allows, and a detach must undo a successful attach.
+// outcome allows, and a detach must undo a successful attach. On one input in
+// 64 the real .COM program runs the same command under the CPU emulator and
+// must give the same output (CR LF apart), status and memory; the programs are
+// looked for in DRIVETOOLS_COM_DIR, and DRIVETOOLS_COM_EVERY_INPUT compares
+// every input, as for a pass over a corpus.
 //
 // Input layout (decoded in fuzz_case.cpp):
 //   byte 0      bit 0: the tool, 0 graftdrv, 1 aliasdrv
