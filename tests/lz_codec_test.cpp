@@ -1,0 +1,107 @@
+// The codec of the packed DOS programs: round trips over the inputs at the
+// edges of the format, the exact bytes of one stream, and the streams the
+// decoder refuses.
+#include "platform/dos/packer/lz_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+Bytes random_bytes(size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(generator());
+    return bytes;
+}
+
+Bytes joined(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct RoundTrip {
+    const char* name;
+    Bytes data;
+};
+
+std::vector<RoundTrip> round_trips() {
+    Bytes block = random_bytes(64, 1);
+    // The block again exactly max_offset bytes behind its start.
+    Bytes far_repeat = joined(joined(block, random_bytes(lz::max_offset - block.size(), 2)), block);
+    Bytes pairs(2 * lz::max_length + 1);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = i % 2 ? 0x55 : 0xAA;
+    Bytes text;
+    for (const char* word : {"graftdrv ", "aliasdrv ", "c:\\floppy ", "a: ", "/d "})
+        for (int i = 0; i < 40; ++i)
+            text.insert(text.end(), word, word + std::char_traits<char>::length(word) - i % 3);
+    return {
+        {"Empty", {}},
+        {"OneByte", {0x5A}},
+        {"TwoBytes", {0x00, 0x00}},
+        {"LongRun", Bytes(3 * lz::max_length + 7, 0)},
+        {"RepeatedPair", pairs},
+        {"FarRepeat", far_repeat},
+        {"Random", random_bytes(3000, 3)},
+        {"Text", text},
+    };
+}
+
+class LzRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(LzRoundTrip, DecodesToTheInput) {
+    const Bytes& data = GetParam().data;
+    Bytes stream = lz::compress(data);
+    EXPECT_EQ(lz::decompress(stream), data);
+    // A literal costs nine bits, the end ten.
+    EXPECT_LE(stream.size(), (data.size() * 9 + 10 + 7) / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LzRoundTrip, testing::ValuesIn(round_trips()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LzCodec, RepeatsAtTheFarthestOffsetAndTheLongestLength) {
+    Bytes block = random_bytes(64, 1);
+    Bytes filler = random_bytes(lz::max_offset - block.size(), 2);
+    Bytes far = joined(joined(block, filler), block);
+    Bytes unrelated = joined(joined(block, filler), random_bytes(block.size(), 4));
+    EXPECT_LT(lz::compress(far).size() + block.size() / 2, lz::compress(unrelated).size());
+    // One literal, then matches of the longest length only.
+    EXPECT_LE(lz::compress(Bytes(1 + 4 * lz::max_length, 7)).size(), 16u);
+}
+
+TEST(LzCodec, WritesTheFormatsBytes) {
+    // Bits 0 (literal), 1 1 (match, high byte gamma(1)), 0 0 1 (length
+    // gamma(2)), 1 1 (match, gamma(1)): the offset bytes 1 and 0 stand where
+    // the decoder reads them.
+    Bytes stream = lz::compress({'a', 'a', 'a', 'a'});
+    EXPECT_EQ(stream, (Bytes{0x67, 'a', 0x01, 0x00}));
+}
+
+TEST(LzCodec, RefusesMalformedStreams) {
+    Bytes stream = lz::compress({'a', 'a', 'a', 'a'});
+    for (size_t size = 0; size < stream.size(); ++size)
+        EXPECT_EQ(lz::decompress(Bytes(stream.begin(), stream.begin() + size)), std::nullopt)
+            << "cut to " << size << " bytes";
+    EXPECT_EQ(lz::decompress(joined(stream, {0})), std::nullopt) << "a byte behind the end";
+    // A match of offset 1 before any byte: bits 1 1, offset byte 1, bit 1
+    // (length 2), then the end.
+    EXPECT_EQ(lz::decompress({0xF8, 0x01, 0x00}), std::nullopt) << "a reach before the start";
+}
+
+TEST(LzCodec, DecodesTheProgramImages) {
+    for (const char* name : {"GRAFTDRV", "ALIASDRV"}) {
+        std::ifstream in(std::string(DOS_PROGRAM_DIR) + "/" + name + ".BIN", std::ios::binary);
+        Bytes image{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(image.empty()) << "no image " << name;
+        EXPECT_EQ(lz::decompress(lz::compress(image)), image) << name;
+    }
+}
+} // namespace
