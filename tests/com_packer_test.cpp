@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 using Bytes = std::vector<uint8_t>;
