@@ -78,11 +78,11 @@ TEST(LzCodec, RepeatsAtTheFarthestOffsetAndTheLongestLength) {
 }
 
 TEST(LzCodec, WritesTheFormatsBytes) {
-    // Bits 0 (literal), 1 1 (match, high byte gamma(1)), 0 0 1 (length
-    // gamma(2)), 1 1 (match, gamma(1)): the offset bytes 1 and 0 stand where
-    // the decoder reads them.
+    // Bits 0 (literal), then a match: 1, gamma(1), offset bits 000001, length
+    // gamma(2) 001; then the end: 1, gamma(1), 000000. The literal byte stands
+    // where the decoder reads it, behind the first byte of bits.
     Bytes stream = lz::compress({'a', 'a', 'a', 'a'});
-    EXPECT_EQ(stream, (Bytes{0x67, 'a', 0x01, 0x00}));
+    EXPECT_EQ(stream, (Bytes{0x60, 'a', 0x9C, 0x00}));
 }
 
 TEST(LzCodec, RefusesMalformedStreams) {
@@ -91,9 +91,9 @@ TEST(LzCodec, RefusesMalformedStreams) {
         EXPECT_EQ(lz::decompress(Bytes(stream.begin(), stream.begin() + size)), std::nullopt)
             << "cut to " << size << " bytes";
     EXPECT_EQ(lz::decompress(joined(stream, {0})), std::nullopt) << "a byte behind the end";
-    // A match of offset 1 before any byte: bits 1 1, offset byte 1, bit 1
-    // (length 2), then the end.
-    EXPECT_EQ(lz::decompress({0xF8, 0x01, 0x00}), std::nullopt) << "a reach before the start";
+    // A match of offset 1 before any byte: 1, gamma(1), 000001, length
+    // gamma(1), then the end.
+    EXPECT_EQ(lz::decompress({0xC1, 0xE0, 0x00}), std::nullopt) << "a reach before the start";
 }
 
 TEST(LzCodec, DecodesTheProgramImages) {

@@ -33,11 +33,14 @@ next:
 match:
     call gamma
     dec %cx
-    mov %cl, %ah
-    lodsb
-    neg %ax                     # offset 0 ends the stream
-    jz done
-    add %di, %ax
+    mov $6, %bl                 # the offset's low bits
+1:  call bit
+    adc %cx, %cx
+    dec %bl
+    jnz 1b
+    jcxz done                   # offset 0 ends the stream
+    mov %di, %ax
+    sub %cx, %ax
     call gamma
     inc %cx
     xchg %ax, %si

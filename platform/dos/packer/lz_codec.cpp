@@ -18,9 +18,11 @@ unsigned gamma_cost(unsigned value) {
 }
 
 constexpr unsigned literal_cost = 1 + 8;
+constexpr unsigned offset_low_bits = 6;
 
 unsigned match_cost(unsigned offset, unsigned length) {
-    return 1 + gamma_cost((offset >> 8) + 1) + 8 + gamma_cost(length - 1);
+    return 1 + gamma_cost((offset >> offset_low_bits) + 1) + offset_low_bits +
+           gamma_cost(length - 1);
 }
 
 // Writes bits into a byte reserved where the first of each eight goes.
@@ -46,8 +48,9 @@ class StreamWriter {
     }
     void match(unsigned offset) {
         bit(true);
-        gamma((offset >> 8) + 1);
-        byte(static_cast<uint8_t>(offset));
+        gamma((offset >> offset_low_bits) + 1);
+        for (unsigned shift = offset_low_bits; shift-- > 0;)
+            bit((offset >> shift) & 1);
     }
     std::vector<uint8_t> take() { return std::move(stream_); }
 
@@ -146,19 +149,25 @@ std::optional<std::vector<uint8_t>> decompress(const std::vector<uint8_t>& strea
     std::vector<uint8_t> data;
     for (;;) {
         bool is_match = false;
-        uint8_t byte = 0;
         if (!reader.bit(is_match))
             return std::nullopt;
         if (!is_match) {
+            uint8_t byte = 0;
             if (!reader.byte(byte))
                 return std::nullopt;
             data.push_back(byte);
             continue;
         }
-        unsigned high = 0, length = 0;
-        if (!reader.gamma(high) || high > 0x100 || !reader.byte(byte))
+        unsigned offset = 0, length = 0;
+        if (!reader.gamma(offset) || offset > 0x10000 >> offset_low_bits)
             return std::nullopt;
-        unsigned offset = (high - 1) << 8 | byte;
+        --offset;
+        for (unsigned n = 0; n < offset_low_bits; ++n) {
+            bool low = false;
+            if (!reader.bit(low))
+                return std::nullopt;
+            offset = offset * 2 + low;
+        }
         if (offset == 0)
             break;
         if (!reader.gamma(length) || length == 0xFFFF || offset > data.size())

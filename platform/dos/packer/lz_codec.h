@@ -4,9 +4,10 @@
 // highest, in a byte that stands where the decoder first needs one of them;
 // the other bytes stand in the order it reads them. Each item starts with a bit:
 //   0  a literal: one byte.
-//   1  a match: the offset's high byte as gamma(high + 1), then its low byte,
-//      then the length as gamma(length - 1). It repeats the bytes that lie
-//      offset bytes back, for lengths from 2, overlapping where offset < length.
+//   1  a match: the offset's bits above its low six as gamma(high + 1), then
+//      the low six bits, then the length as gamma(length - 1). It repeats the
+//      bytes that lie offset bytes back, for lengths from 2, overlapping where
+//      offset < length.
 // A match of offset 0 ends the stream, without a length. gamma(v), v >= 1, is
 // each bit of v below its leading 1, from the highest, behind a 0, then a 1.
 #pragma once
