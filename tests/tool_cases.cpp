@@ -326,6 +326,23 @@ const std::vector<ToolCase> tool_cases = {
      "",
      0,
      {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000)}},
+    // Found by fuzzing: a drive substituted for its own root, then removed.
+    {"unsubst_drive_substed_onto_itself",
+     {"run aliasdrv c c:"},
+     "aliasdrv",
+     {"c", "/d"},
+     "",
+     0,
+     {flags('C', 0x4000)}},
+    // A join through a substitution may land on the joined drive itself: the
+    // same-drive check compares the letters as typed.
+    {"join_into_itself_through_substitution",
+     {"run aliasdrv e: a:\\docs"},
+     "graftdrv",
+     {"a:", "e:\\."},
+     "",
+     0,
+     {join_count(1), flags('A', 0x6000)}}, // A: already stands at A:\DOCS
     {"unsubst_not_substed",
      {subst_e_dos},
      "aliasdrv",
