@@ -3,33 +3,17 @@
 // images too large for the segment are refused.
 #include "platform/dos/packer/lz_codec.h"
 #include "platform/host/com_emulator.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <sys/wait.h>
 
 namespace {
-using Bytes = std::vector<uint8_t>;
-
-Bytes random_bytes(size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    Bytes bytes(size);
-    for (uint8_t& byte : bytes)
-        byte = static_cast<uint8_t>(generator());
-    return bytes;
-}
-
-Bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // An image that writes the data behind its code to standard output and exits.
 Bytes writing_image(const Bytes& data) {
     constexpr uint16_t code_size = 19;
@@ -82,8 +66,8 @@ class ComPackerTest : public testing::Test {
         std::string command = std::string(COM_PACKER) + " " + UNPACK_STUB + " " + image_path + " " +
                               program_path + " 2>" + errors_path;
         int status = std::system(command.c_str());
-        Bytes errors = read_file(errors_path);
-        return {WEXITSTATUS(status), read_file(program_path), {errors.begin(), errors.end()}};
+        Bytes errors = read_bytes(errors_path);
+        return {WEXITSTATUS(status), read_bytes(program_path), {errors.begin(), errors.end()}};
     }
 
     std::string directory;

@@ -2,25 +2,13 @@
 // edges of the format, the exact bytes of one stream, and the streams the
 // decoder refuses.
 #include "platform/dos/packer/lz_codec.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 namespace {
-using Bytes = std::vector<uint8_t>;
-
-Bytes random_bytes(size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    Bytes bytes(size);
-    for (uint8_t& byte : bytes)
-        byte = static_cast<uint8_t>(generator());
-    return bytes;
-}
-
 Bytes joined(Bytes first, const Bytes& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -98,8 +86,7 @@ TEST(LzCodec, RefusesMalformedStreams) {
 
 TEST(LzCodec, DecodesTheProgramImages) {
     for (const char* name : {"GRAFTDRV", "ALIASDRV"}) {
-        std::ifstream in(std::string(DOS_PROGRAM_DIR) + "/" + name + ".BIN", std::ios::binary);
-        Bytes image{std::istreambuf_iterator<char>(in), {}};
+        Bytes image = read_bytes(std::string(DOS_PROGRAM_DIR) + "/" + name + ".BIN");
         ASSERT_FALSE(image.empty()) << "no image " << name;
         EXPECT_EQ(lz::decompress(lz::compress(image)), image) << name;
     }

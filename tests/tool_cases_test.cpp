@@ -2,13 +2,12 @@
 // host build in-process and the real .COM programs under the CPU emulator, and
 // compares the whole output, the exit status and every byte of memory.
 #include "platform/host/com_emulator.h"
+#include "tests/test_files.h"
 #include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 void PrintTo(const ToolCase& tool_case, std::ostream* out) {
     *out << tool_case.name;
@@ -19,8 +18,7 @@ std::vector<uint8_t> read_program(const std::string& tool) {
     std::string name;
     for (char c : tool)
         name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::ifstream in(std::string(DOS_PROGRAM_DIR) + "/" + name + ".COM", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return read_bytes(std::string(DOS_PROGRAM_DIR) + "/" + name + ".COM");
 }
 
 // DOS text output ends each line with CR LF; the host build writes LF alone.

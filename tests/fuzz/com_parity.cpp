@@ -1,23 +1,18 @@
 #include "com_parity.h"
 #include "platform/host/com_emulator.h"
 #include "table_check.h"
+#include "tests/test_files.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 constexpr uint32_t sample_mask = 63;
 
-std::vector<uint8_t> read_program(const std::string& name) {
-    std::ifstream in(com_programs_directory() + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 const std::vector<uint8_t>& program(Tool tool) {
-    static const std::vector<uint8_t> join = read_program("GRAFTDRV.COM");
-    static const std::vector<uint8_t> subst = read_program("ALIASDRV.COM");
+    static const std::vector<uint8_t> join = read_bytes(com_programs_directory() + "/GRAFTDRV.COM");
+    static const std::vector<uint8_t> subst =
+        read_bytes(com_programs_directory() + "/ALIASDRV.COM");
     return tool == Tool::Join ? join : subst;
 }
 
