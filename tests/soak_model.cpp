@@ -41,17 +41,6 @@ void write_bare_root(DosMachine& machine, FarPtr entry, int drive) {
         machine.write8(entry.plus(i), static_cast<uint8_t>(root[i]));
 }
 
-FarPtr chain_block(const DosMachine& machine, int position) {
-    FarPtr block =
-        machine.read_ptr(DosMachine::list_of_lists_address.plus(list_of_lists::first_dpb));
-    for (int step = 0; block.offset != dpb_block::chain_end_offset; ++step) {
-        if (step == position)
-            return block;
-        block = machine.read_ptr(block.plus(dpb_block::next_dpb));
-    }
-    return null_far_ptr;
-}
-
 ModelAnswer refused(const std::string& message) {
     return ModelAnswer{message, 1};
 }
@@ -150,7 +139,7 @@ ModelAnswer TableModel::unsubst(const std::string& drive) {
         return refused(std::string("drive [") + drive[0] + ":] is not substed drive.\n");
     machine.write16(entry->plus(cds_entry::root_offset), 2);
     write_bare_root(machine, *entry, index_of(drive));
-    FarPtr block = chain_block(machine, index_of(drive));
+    FarPtr block = machine.chain_block(index_of(drive));
     machine.write16(entry->plus(cds_entry::dpb), block.offset);
     machine.write16(entry->plus(cds_entry::dpb + 2), block.segment);
     uint16_t cleared = CDS_SUBST | (block.is_null() ? CDS_PHYSICAL : 0);
@@ -194,7 +183,7 @@ std::vector<std::string> differences_from_fresh(const DosMachine& machine, const
         uint16_t expected_flags = static_cast<uint16_t>(expected[cds_entry::flags] |
                                                         expected[cds_entry::flags_high] << 8);
         if (copied[drive]) {
-            FarPtr block = chain_block(fresh, drive);
+            FarPtr block = fresh.chain_block(drive);
             expected_flags &= ~(CDS_SUBST | CDS_JOIN | (block.is_null() ? CDS_PHYSICAL : 0));
             expected[cds_entry::dpb] = static_cast<uint8_t>(block.offset);
             expected[cds_entry::dpb + 1] = static_cast<uint8_t>(block.offset >> 8);

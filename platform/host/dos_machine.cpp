@@ -130,6 +130,16 @@ std::string DosMachine::cds_path(FarPtr entry) const {
     return path;
 }
 
+FarPtr DosMachine::chain_block(int position) const {
+    FarPtr block = read_ptr(list_of_lists_address.plus(list_of_lists::first_dpb));
+    for (int step = 0; block.offset != dpb_block::chain_end_offset; ++step) {
+        if (step == position)
+            return block;
+        block = read_ptr(block.plus(dpb_block::next_dpb));
+    }
+    return null_far_ptr;
+}
+
 bool DosMachine::drive_usable(int drive) const {
     std::optional<FarPtr> entry = cds(drive);
     if (!entry)

@@ -57,6 +57,8 @@ class DosMachine {
     // The CDS entry of a drive, if the array has one.
     std::optional<FarPtr> cds(int drive) const;
     std::string cds_path(FarPtr entry) const;
+    // The DPB at a position of the chain, walked as DOS links it, or null.
+    FarPtr chain_block(int position) const;
     // A drive that DOS would let a program use by its letter.
     bool drive_usable(int drive) const;
 

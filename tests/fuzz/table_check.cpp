@@ -45,18 +45,6 @@ uint16_t flags_of(const DosMachine& machine, FarPtr entry) {
     return machine.read16(entry.plus(cds_entry::flags));
 }
 
-// The DPB at a position of the chain, walked the way DOS links it.
-FarPtr chain_block(const DosMachine& machine, int position) {
-    FarPtr block =
-        machine.read_ptr(DosMachine::list_of_lists_address.plus(list_of_lists::first_dpb));
-    for (int step = 0; block.offset != dpb_block::chain_end_offset; ++step) {
-        if (step == position)
-            return block;
-        block = machine.read_ptr(block.plus(dpb_block::next_dpb));
-    }
-    return null_far_ptr;
-}
-
 // The drive whose current directory an attach changes on its way, if any.
 std::optional<int> changed_directory_drive(const Command& command, const DosMachine& before) {
     const std::string& directory = command.directory;
@@ -155,7 +143,7 @@ std::string detach_fault(Tool tool, const Command& attach, const DosMachine& bef
         return flags & CDS_JOIN ? "the JOIN bit is still set" : "";
     if (flags & CDS_SUBST)
         return "the SUBST bit is still set";
-    FarPtr block = chain_block(after_detach, drive);
+    FarPtr block = after_detach.chain_block(drive);
     FarPtr dpb = after_detach.read_ptr(entry.plus(cds_entry::dpb));
     if (dpb.offset != block.offset || dpb.segment != block.segment)
         return "dpb is not the block at the drive's position of the chain";
