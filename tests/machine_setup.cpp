@@ -64,10 +64,7 @@ void apply_setup(DosMachine& machine, const std::string& step) {
         std::vector<std::string> arguments(words.begin() + 2, words.end());
         done = run_native_tool(machine, native_entry(words.at(1)), words[1], arguments).status == 0;
     } else if (verb == "cd") {
-        const std::string& where = words.at(1);
-        done =
-            machine.change_directory(where) && (where.size() < 2 || where[1] != ':' ||
-                                                machine.select_drive(ascii_upper(where[0]) - 'A'));
+        done = machine.change_drive_and_directory(words.at(1));
     } else if (verb == "mkdir") {
         done = machine.make_directory(words.at(1));
     } else if (verb == "dos") {

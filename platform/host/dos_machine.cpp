@@ -284,6 +284,14 @@ std::optional<std::vector<std::string>> DosMachine::list_directory(const std::st
     return names;
 }
 
+bool DosMachine::change_drive_and_directory(const std::string& path) {
+    bool names_drive = path.size() >= 2 && path[1] == ':';
+    int drive = names_drive ? ascii_upper(path[0]) - 'A' : current_drive;
+    if (path.size() == 2 && names_drive ? !drive_usable(drive) : !change_directory(path))
+        return false;
+    return select_drive(drive);
+}
+
 bool DosMachine::select_drive(int drive) {
     if (!drive_usable(drive))
         return false;

@@ -73,4 +73,7 @@ class DosMachine {
     bool make_directory(const std::string& path);
     std::optional<std::vector<std::string>> list_directory(const std::string& path) const;
     bool select_drive(int drive);
+    // A user's CD: changes directory where the path leads and makes the drive it
+    // names the current drive; "X:" alone only switches the drive.
+    bool change_drive_and_directory(const std::string& path);
 };
