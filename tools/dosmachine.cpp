@@ -138,16 +138,6 @@ void list(const DosMachine& machine, const std::string& path) {
     }
 }
 
-void change_directory(DosMachine& machine, const std::string& path) {
-    bool names_drive_only = path.size() == 2 && path[1] == ':';
-    bool switches_drive = path.size() >= 2 && path[1] == ':';
-    int drive = ascii_upper(path.empty() ? '?' : path[0]) - 'A';
-    if (names_drive_only ? !machine.drive_usable(drive) : !machine.change_directory(path))
-        fail("path not found: " + path);
-    if (switches_drive)
-        machine.select_drive(drive);
-}
-
 bool names_com_file(const std::string& word) {
     std::string extension = word.size() >= 4 ? word.substr(word.size() - 4) : "";
     for (char& c : extension)
@@ -168,13 +158,14 @@ int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
         std::cout << run.output << std::flush;
         return run.status;
     }
-    bool readable = std::filesystem::is_regular_file(words[0]);
-    std::ifstream in(readable ? words[0] : std::string(), std::ios::binary);
-    if (!readable && !names_com_file(words[0]))
+    bool regular = std::filesystem::is_regular_file(words[0]);
+    if (!regular && !names_com_file(words[0]))
         fail("unknown program " + words[0]);
-    if (!in)
-        fail("cannot read program " + words[0]);
-    std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), {}};
+    std::vector<uint8_t> program;
+    if (regular) {
+        std::ifstream in(words[0], std::ios::binary);
+        program.assign(std::istreambuf_iterator<char>(in), {});
+    }
     if (program.empty())
         fail("cannot read program " + words[0]);
     ComRun run = run_com_program(machine, program, arguments);
@@ -222,8 +213,8 @@ int dispatch(std::vector<std::string> words) {
     int status = 0;
     if (command == "mkdir" && !machine.make_directory(rest[0]))
         fail("cannot make directory " + rest[0]);
-    if (command == "cd")
-        change_directory(machine, rest[0]);
+    if (command == "cd" && !machine.change_drive_and_directory(rest[0]))
+        fail("path not found: " + rest[0]);
     if (command == "run")
         status = run_tool(machine, rest);
     save(file, machine);
