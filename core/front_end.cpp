@@ -3,14 +3,13 @@
 #include "msdos_services.h"
 #include "text.h"
 
-uint8_t dos_major_version;
-
 namespace {
 constexpr int normaliser_capacity = 67;
 char normaliser_buffer[normaliser_capacity + 1];
 } // namespace
 
 int tool_main(int argc, const char* const* argv, const ToolOperations& operations) {
+    uint8_t dos_major_version = dos_get_version();
     if (argc == 1) {
         operations.list_drives();
         return 0;

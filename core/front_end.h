@@ -11,9 +11,6 @@ struct ToolOperations {
     int (*detach_drive)(const char* drive);
 };
 
-// The major version from INT 21h function 30h, read by the runtime at start.
-extern uint8_t dos_major_version;
-
 // The checks and changes of an attach operation, given the drive argument, the
 // normalised directory argument and the saved current directory.
 using AttachSteps = int (*)(const char* drive, const char* directory, const char* saved);

@@ -5,5 +5,5 @@ void save_current_directory(char (&saved)[saved_directory_size]) {
     saved[1] = ':';
     saved[2] = '\\';
     saved[3] = '\0';
-    dos_get_current_directory(saved + 3);
+    dos_get_current_directory(0, saved + 3);
 }

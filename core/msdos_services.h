@@ -14,10 +14,10 @@ FarPtr dos_get_list_of_lists();
 // INT 21h function 19h: the current drive, 0 for A:.
 uint8_t dos_get_current_drive();
 
-// INT 21h function 47h with DL = 0: the current drive's current directory,
-// without drive and leading backslash, into an area of at least 64 bytes.
-// Returns false when DOS sets carry.
-bool dos_get_current_directory(char* area);
+// INT 21h function 47h: the current directory of a drive (DL: 0 for the
+// current drive, 1 for A:, ...), without drive and leading backslash, into an
+// area of at least 64 bytes. Returns false when DOS sets carry.
+bool dos_get_current_directory(uint8_t drive, char* area);
 
 // INT 21h function 3Bh: returns false when DOS sets carry.
 bool dos_change_directory(const char* path);

@@ -10,4 +10,4 @@ int unjoin_drive(const char* drive);
 
 extern const ToolOperations join_operations;
 
-int graftdrv_main(int argc, const char* const* argv);
+extern "C" int graftdrv_main(int argc, const char* const* argv);

@@ -10,4 +10,4 @@ int unsubst_drive(const char* drive);
 
 extern const ToolOperations subst_operations;
 
-int aliasdrv_main(int argc, const char* const* argv);
+extern "C" int aliasdrv_main(int argc, const char* const* argv);

@@ -70,7 +70,7 @@ const std::string calls_after_refused_change = "30 0005 FF00 0000\r\n"
                                                "19 02\r\n"
                                                "47 00 cf 00 00 []\r\n"
                                                "47 03 cf 00 00 []\r\n"
-                                               "47 01 cf 01 01 ax 000F\r\n"
+                                               "47 05 cf 01 01 ax 000F\r\n"
                                                "3B cf 01 01 ax 0003\r\n"
                                                "47 00 cf 00 00 []\r\n";
 
@@ -109,7 +109,7 @@ TEST_F(ComEmulatorTest, ServedFunctionsAnswerAsDosAndChangeDirectoryWritesTheCds
                              "19 02\r\n"
                              "47 00 cf 00 00 []\r\n"
                              "47 03 cf 00 00 []\r\n"
-                             "47 01 cf 01 01 ax 000F\r\n"
+                             "47 05 cf 01 01 ax 000F\r\n"
                              "3B cf 00 00\r\n"
                              "47 00 cf 00 00 [DOS]\r\n");
     EXPECT_EQ(machine.cds_path(*machine.cds(2)), "C:\\DOS");

@@ -13,7 +13,7 @@ std::string stored_path(const DosMachine& machine, char drive) {
 
 std::string current_directory(const DosMachine& machine) {
     std::string directory;
-    EXPECT_TRUE(machine.current_directory(directory));
+    EXPECT_TRUE(machine.current_directory(0, directory));
     return directory;
 }
 
@@ -76,7 +76,7 @@ TEST(DosMachine, CurrentDirectoryIsThePathBehindTheRoot) {
     EXPECT_EQ(stored_path(machine, 'E'), "C:\\DOS\\SUB");
     apply_setup(machine, "run aliasdrv e: /d");
     std::string directory;
-    EXPECT_FALSE(machine.current_directory(directory)); // E: is no drive any more
+    EXPECT_FALSE(machine.current_directory(0, directory)); // E: is no drive any more
 }
 
 TEST(DosMachine, ListsThroughJoinsAndSubstitutions) {

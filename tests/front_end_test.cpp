@@ -27,7 +27,7 @@ const ToolOperations recording = {
 
 struct Dispatch {
     std::vector<const char*> arguments;
-    uint8_t dos_version;
+    int dos_version;
     int result;
     const char* calls;
     const char* output;
@@ -38,14 +38,15 @@ class DispatchTest : public testing::TestWithParam<Dispatch> {};
 
 TEST_P(DispatchTest, SelectsOneOperation) {
     const Dispatch& dispatch = GetParam();
-    DosMachine machine;
+    MachineOptions options;
+    options.dos_version = dispatch.dos_version;
+    DosMachine machine{options};
     std::string output;
     ActiveMachine binding(machine, output);
     std::vector<const char*> argv{"tool"};
     argv.insert(argv.end(), dispatch.arguments.begin(), dispatch.arguments.end());
     calls.clear();
     operation_result = dispatch.result;
-    dos_major_version = dispatch.dos_version;
 
     EXPECT_EQ(tool_main(static_cast<int>(argv.size()), argv.data(), recording), dispatch.status);
     EXPECT_EQ(calls, dispatch.calls);

@@ -50,7 +50,7 @@ const ModelAnswer done{"", 0};
 
 std::string TableModel::saved_directory() const {
     std::string directory;
-    machine.current_directory(directory);
+    machine.current_directory(0, directory);
     return std::string{static_cast<char>('A' + machine.current_drive), ':', '\\'} + directory;
 }
 

@@ -36,14 +36,13 @@ uint8_t dos_get_current_drive() {
     return drive;
 }
 
-bool dos_get_current_directory(char* area) {
+bool dos_get_current_directory(uint8_t drive, char* area) {
     bool failed;
     asm volatile("movb $0x47, %%ah\n\t"
-                 "xorb %%dl, %%dl\n\t"
                  "int $0x21"
                  : "=@ccc"(failed)
-                 : "S"(area)
-                 : "ax", "dx", "memory");
+                 : "S"(area), "d"(drive)
+                 : "ax", "memory");
     return !failed;
 }
 

@@ -55,7 +55,6 @@ int split_command_tail() {
 
 void dos_start() {
     int argc = split_command_tail();
-    dos_major_version = dos_get_version();
     int status = program_main(argc, arguments);
     console_flush();
     dos_exit(static_cast<uint8_t>(status));

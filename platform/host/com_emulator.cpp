@@ -226,8 +226,7 @@ class Emulation {
     void serve_current_directory() {
         uint8_t drive = static_cast<uint8_t>(get(UC_X86_REG_DX));
         std::string directory;
-        if ((drive != 0 && drive != machine_.current_drive + 1) ||
-            !machine_.current_directory(directory)) {
+        if (!machine_.current_directory(drive, directory)) {
             fail(error_invalid_drive);
             return;
         }

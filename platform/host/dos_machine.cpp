@@ -238,10 +238,11 @@ bool DosMachine::change_directory(const std::string& path) {
     return true;
 }
 
-bool DosMachine::current_directory(std::string& directory) const {
-    if (!drive_usable(current_drive))
+bool DosMachine::current_directory(uint8_t drive, std::string& directory) const {
+    int index = drive == 0 ? current_drive : drive - 1;
+    if (!drive_usable(index))
         return false;
-    FarPtr entry = *cds(current_drive);
+    FarPtr entry = *cds(index);
     std::string stored = cds_path(entry);
     size_t root_offset = read16(entry.plus(cds_entry::root_offset));
     directory = root_offset < stored.size() ? stored.substr(root_offset) : "";

@@ -65,9 +65,10 @@ class DosMachine {
     std::optional<ResolvedPath> resolve(const std::string& path) const;
     bool directory_exists(int drive, const std::string& path) const;
 
-    // INT 21h functions 3Bh and 47h (DL = 0).
+    // INT 21h functions 3Bh and 47h (drive as in DL: 0 for the current drive,
+    // 1 for A:, ...).
     bool change_directory(const std::string& path);
-    bool current_directory(std::string& directory) const;
+    bool current_directory(uint8_t drive, std::string& directory) const;
 
     // Machine-level actions of the dosmachine tool.
     bool make_directory(const std::string& path);

@@ -27,9 +27,9 @@ uint8_t dos_get_current_drive() {
     return machine().current_drive;
 }
 
-bool dos_get_current_directory(char* area) {
+bool dos_get_current_directory(uint8_t drive, char* area) {
     std::string directory;
-    if (!machine().current_directory(directory))
+    if (!machine().current_directory(drive, directory))
         return false;
     std::memcpy(area, directory.c_str(), directory.size() + 1);
     return true;
@@ -74,7 +74,6 @@ ToolRun run_native_tool(DosMachine& target, ToolEntry entry, const std::string& 
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    dos_major_version = dos_get_version();
     run.status = entry(static_cast<int>(arguments.size() + 1), argv.data());
     return run;
 }

@@ -1,5 +1,5 @@
 # Shows what the served INT 21h functions return, one line each: the command
-# tail, 30h, 52h, 19h, 47h for drive 0, for C: and for A:, 3Bh with the path
+# tail, 30h, 52h, 19h, 47h for drive 0, for C: and for E: (no drive), 3Bh with the path
 # that the tail names, and 47h again. Each 47h and 3Bh call is made twice, with
 # carry clear and with carry set, and both carries are shown. Exits with 0.
     .code16
@@ -70,7 +70,7 @@ _start:
     call show_directory
     mov $3, %dl
     call show_directory
-    mov $1, %dl
+    mov $5, %dl
     call show_directory
 
     mov $change_text, %dx
