@@ -30,9 +30,19 @@ FarPtr drive_dpb(int16_t position) {
     }
 }
 
-void far_copy(FarPtr destination, FarPtr source, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i)
-        far_write8(destination.plus(i), far_read8(source.plus(i)));
+namespace {
+FarPtr join_count_address() {
+    return get_list_of_lists().plus(list_of_lists::join_count);
+}
+} // namespace
+
+uint8_t read_join_count() {
+    return far_read8(join_count_address());
+}
+
+void add_to_join_count(int8_t amount) {
+    FarPtr count = join_count_address();
+    far_write8(count, static_cast<uint8_t>(far_read8(count) + amount));
 }
 
 void cds_read(FarPtr address, CdsEntry& entry) {
@@ -51,9 +61,15 @@ int16_t drive_index(char c) {
     return static_cast<int16_t>(static_cast<unsigned char>(ascii_upper(c)) - 'A');
 }
 
-void write_bare_root(char* path, char drive_letter) {
-    path[0] = ascii_upper(drive_letter);
-    path[1] = ':';
-    path[2] = '\\';
-    path[3] = '\0';
+void copy_path(CdsEntry& destination, const CdsEntry& source) {
+    for (uint16_t i = 0; i < cds_entry::path_size; ++i)
+        destination.path[i] = source.path[i];
+}
+
+void return_to_own_root(CdsEntry& entry, char drive_letter) {
+    entry.path[0] = ascii_upper(drive_letter);
+    entry.path[1] = ':';
+    entry.path[2] = '\\';
+    entry.path[3] = '\0';
+    entry.root_offset = cds_entry::bare_root_offset;
 }

@@ -25,6 +25,12 @@ constexpr uint16_t dpb = 0x45;
 constexpr uint16_t start_cluster = 0x49;
 constexpr uint16_t root_offset = 0x4F;
 constexpr uint16_t size = 0x58;
+
+// root_offset of a drive that is neither joined nor substituted: the
+// backslash of "X:\".
+constexpr uint16_t bare_root_offset = 2;
+// start_cluster when DOS has to look the current directory up by its path.
+constexpr uint16_t cluster_not_looked_up = 0xFFFF;
 } // namespace cds_entry
 
 namespace dpb_block {
@@ -59,10 +65,14 @@ static_assert(offsetof(CdsEntry, root_offset) == cds_entry::root_offset, "root a
 
 FarPtr far_read_ptr(FarPtr address);
 
+// The number of joined drives in the List of Lists, and a change to it that
+// wraps as a byte does.
+uint8_t read_join_count();
+void add_to_join_count(int8_t amount);
+
 FarPtr get_list_of_lists();
 FarPtr drive_cds(int16_t index);
 FarPtr drive_dpb(int16_t position);
-void far_copy(FarPtr destination, FarPtr source, uint16_t count);
 
 void cds_read(FarPtr address, CdsEntry& entry);
 void cds_write(FarPtr address, const CdsEntry& entry);
@@ -75,5 +85,10 @@ constexpr bool is_bare_root(const char* path) {
     return path[2] == '\\' && path[3] == '\0';
 }
 
-// Writes "X:\" and a terminator; the rest of the path is left alone.
-void write_bare_root(char* path, char drive_letter);
+// Copies the whole path field of one entry into another.
+void copy_path(CdsEntry& destination, const CdsEntry& source);
+
+// Takes an entry back to its own drive's root, as a detach leaves it: path
+// "X:\" (the rest of the field left alone) and root_offset at the backslash;
+// start_cluster left as it was.
+void return_to_own_root(CdsEntry& entry, char drive_letter);

@@ -6,6 +6,17 @@
 namespace {
 constexpr int normaliser_capacity = 67;
 char normaliser_buffer[normaliser_capacity + 1];
+
+// Runs an attach on the normalised directory argument with the current
+// directory saved, and restores that directory on every way out.
+bool attach_in_saved_directory(const ToolOperations& operations, const char* drive,
+                               const char* directory) {
+    char saved[saved_directory_size];
+    save_current_directory(saved);
+    bool done = operations.attach_drive(drive, normalise_directory(directory), saved);
+    dos_change_directory(saved);
+    return done;
+}
 } // namespace
 
 int tool_main(int argc, const char* const* argv, const ToolOperations& operations) {
@@ -22,25 +33,17 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
         print_formatted("This program requires DOS-5.\n");
         return 1;
     }
-    int result;
+    bool done;
     if (is_delete_switch(argv[1]))
-        result = operations.detach_drive(argv[2]);
+        done = operations.detach_drive(argv[2]);
     else if (is_delete_switch(argv[2]))
-        result = operations.detach_drive(argv[1]);
+        done = operations.detach_drive(argv[1]);
     else
-        result = operations.attach_drive(argv[1], argv[2]);
-    return result == 1 ? 0 : 1;
+        done = attach_in_saved_directory(operations, argv[1], argv[2]);
+    return done ? 0 : 1;
 }
 
-int attach_in_saved_directory(AttachSteps steps, const char* drive, const char* directory) {
-    char saved[saved_directory_size];
-    save_current_directory(saved);
-    int result = steps(drive, normalise_directory(directory), saved);
-    dos_change_directory(saved);
-    return result;
-}
-
-int is_delete_switch(const char* argument) {
+bool is_delete_switch(const char* argument) {
     return (argument[0] == '-' || argument[0] == '/') && ascii_upper(argument[1]) == 'D';
 }
 

@@ -1,8 +1,10 @@
 #include "join_tool.h"
 #include "core/console.h"
 #include "core/drive_listing.h"
+#include "core/front_end.h"
 #include "core/msdos_services.h"
 
+namespace {
 void print_join_usage() {
     print_formatted("Graftdrv is a join command for HP Palmptop PC. ver 1.00\n"
                     "\n"
@@ -21,99 +23,90 @@ void list_joined() {
         CDS_JOIN, [](const CdsEntry& entry) { print_bounded(entry.path, cds_entry::path_size); });
 }
 
-namespace {
 // The checks of a join, in order; the first that fails reports and refuses.
-int join_checked(const char* drive, const char* target, const char* saved) {
+bool join_drive(const char* drive, const char* target, const char* saved) {
     if (ascii_upper(drive[0]) == ascii_upper(target[0])) {
         print_formatted("can't join to same drive.\n");
-        return 0;
+        return false;
     }
     if (ascii_upper(drive[0]) == saved[0]) {
         print_formatted("drive [%c:] is current drive!\n", drive[0]);
-        return 0;
+        return false;
     }
     // A target without its drive would land on some other drive's current directory.
     if (!names_drive(target) || !dos_change_directory(target)) {
         print_formatted("can't get target directory [%s].\n", target);
-        return 0;
+        return false;
     }
     if (text_length(target) == 3) {
         print_formatted("can't join to root directry.\n");
-        return 0;
+        return false;
     }
     FarPtr target_address = drive_cds(drive_index(target[0]));
     if (target_address.is_null()) {
         print_formatted("can't get target directory [%s].\n", target);
-        return 0;
+        return false;
     }
     CdsEntry target_entry;
     cds_read(target_address, target_entry);
     // DOS may store a root although the text was longer, as for C:\DOS\..
     if (is_bare_root(target_entry.path)) {
         print_formatted("can't join to root directry.\n");
-        return 0;
+        return false;
     }
     FarPtr joined_address = drive_cds(drive_index(drive[0]));
     if (joined_address.is_null()) {
         print_formatted("can't get drive [%s].\n", drive);
-        return 0;
+        return false;
     }
     CdsEntry joined;
     cds_read(joined_address, joined);
     if (target_entry.flags & CDS_JOIN) {
         print_formatted("can't join to joined drive [%s].\n", target);
-        return 0;
+        return false;
     }
     if (joined.flags & CDS_JOIN) {
         print_formatted("drive [%s] is already joined.\n", drive);
-        return 0;
+        return false;
     }
     if (joined.flags & CDS_SUBST) {
         print_formatted("can't join from substed drive [%s].\n", drive);
-        return 0;
+        return false;
     }
-    FarPtr count = get_list_of_lists().plus(list_of_lists::join_count);
-    far_write8(count, static_cast<uint8_t>(far_read8(count) + 1));
+    add_to_join_count(1);
+    copy_path(joined, target_entry);
     joined.flags |= CDS_JOIN;
-    joined.root_offset = 2;
+    joined.root_offset = cds_entry::bare_root_offset;
     cds_write(joined_address, joined);
-    far_copy(joined_address.plus(cds_entry::path), target_address.plus(cds_entry::path),
-             cds_entry::path_size);
-    return 1;
-}
-} // namespace
-
-int join_drive(const char* drive, const char* directory) {
-    return attach_in_saved_directory(join_checked, drive, directory);
+    return true;
 }
 
-int unjoin_drive(const char* drive) {
+bool unjoin_drive(const char* drive) {
     FarPtr address = drive_cds(drive_index(drive[0]));
     if (address.is_null()) {
         print_formatted("can't get drive [%c:].\n", drive[0]);
-        return 0;
+        return false;
     }
     CdsEntry entry;
     cds_read(address, entry);
     if ((entry.flags & CDS_JOIN) == 0) {
         print_formatted("drive [%c:] is not joined drive.\n", drive[0]);
-        return 0;
+        return false;
     }
-    FarPtr count = get_list_of_lists().plus(list_of_lists::join_count);
-    uint8_t joined = far_read8(count);
+    uint8_t joined = read_join_count();
     if (joined == 0) {
         print_formatted("ERROR: number of joined drive is %d?", joined);
-        return 0;
+        return false;
     }
-    far_write8(count, static_cast<uint8_t>(joined - 1));
-    entry.root_offset = 2;
-    write_bare_root(entry.path, drive[0]);
+    add_to_join_count(-1);
+    return_to_own_root(entry, drive[0]);
     entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
     cds_write(address, entry);
-    return 1;
+    return true;
 }
 
 const ToolOperations join_operations = {print_join_usage, list_joined, join_drive, unjoin_drive};
+} // namespace
 
 int graftdrv_main(int argc, const char* const* argv) {
     return tool_main(argc, argv, join_operations);

@@ -1,8 +1,10 @@
 #include "subst_tool.h"
 #include "core/console.h"
 #include "core/drive_listing.h"
+#include "core/front_end.h"
 #include "core/msdos_services.h"
 
+namespace {
 void print_subst_usage() {
     print_formatted("Aliasdrv is a subst command for HP Palmtop PC.  ver 1.00\n"
                     "\n"
@@ -22,81 +24,76 @@ void list_substed() {
     list_flagged_drives(CDS_SUBST, [](const CdsEntry& entry) {
         print_bounded(entry.path, entry.root_offset < cds_entry::path_size ? entry.root_offset
                                                                            : cds_entry::path_size);
-        if (entry.root_offset == 2)
+        if (entry.root_offset == cds_entry::bare_root_offset)
             print_char('\\');
     });
 }
 
-namespace {
 // The checks of a substitution, in order; the first that fails reports and refuses.
-int subst_checked(const char* drive, const char* source, const char*) {
+bool subst_drive(const char* drive, const char* source, const char*) {
     // A source without its drive would copy some other drive's entry.
     if (!names_drive(source) || !dos_change_directory(source)) {
         print_formatted("can't get source directory [%s].\n", source);
-        return 0;
+        return false;
     }
     FarPtr source_address = drive_cds(drive_index(source[0]));
     if (source_address.is_null()) {
         print_formatted("can't get source directory [%s].\n", source);
-        return 0;
+        return false;
     }
     FarPtr virtual_address = drive_cds(drive_index(drive[0]));
     if (virtual_address.is_null()) {
         print_formatted("can't get destination drive [%s].\n"
                         "make sure lastdrive in config.sys.\n",
                         drive);
-        return 0;
+        return false;
     }
     CdsEntry entry;
     cds_read(virtual_address, entry);
     if (entry.flags & CDS_JOIN) {
         print_formatted("can't subst to joined drive [%s].\n", drive);
-        return 0;
+        return false;
     }
     // The new entry is a copy of the source's. Its root is marked in the path
     // DOS stored, which may differ from the typed text.
     cds_read(source_address, entry);
     entry.flags |= CDS_SUBST;
-    entry.root_offset =
-        is_bare_root(entry.path) ? 2 : text_length_within(entry.path, cds_entry::path_size);
-    entry.start_cluster = 0xFFFF;
+    entry.root_offset = is_bare_root(entry.path)
+                            ? cds_entry::bare_root_offset
+                            : text_length_within(entry.path, cds_entry::path_size);
+    entry.start_cluster = cds_entry::cluster_not_looked_up;
     cds_write(virtual_address, entry);
-    return 1;
-}
-} // namespace
-
-int subst_drive(const char* drive, const char* directory) {
-    return attach_in_saved_directory(subst_checked, drive, directory);
+    return true;
 }
 
-int unsubst_drive(const char* drive) {
+bool unsubst_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
     FarPtr address = drive_cds(index);
     if (address.is_null()) {
         print_formatted("can't get drive [%c:].\n", drive[0]);
-        return 0;
+        return false;
     }
     CdsEntry entry;
     cds_read(address, entry);
     if ((entry.flags & CDS_SUBST) == 0) {
         print_formatted("drive [%c:] is not substed drive.\n", drive[0]);
-        return 0;
+        return false;
     }
-    entry.root_offset = 2;
-    write_bare_root(entry.path, drive[0]);
+    return_to_own_root(entry, drive[0]);
     // The packed entry's dpb is misaligned: test the block, not the member.
     FarPtr block = drive_dpb(index);
     entry.dpb = block;
     if (block.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
     entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
-    entry.start_cluster = 0xFFFF;
+    entry.start_cluster = cds_entry::cluster_not_looked_up;
     cds_write(address, entry);
-    return 1;
+    return true;
 }
 
 const ToolOperations subst_operations = {print_subst_usage, list_substed, subst_drive,
                                          unsubst_drive};
+} // namespace
 
 int aliasdrv_main(int argc, const char* const* argv) {
     return tool_main(argc, argv, subst_operations);

@@ -62,15 +62,14 @@ TEST_F(DriveTablesTest, ChainEndIsTheOffsetAloneAndCanBeTheFirstLink) {
     EXPECT_TRUE(drive_dpb(0).is_null());
 }
 
-TEST_F(DriveTablesTest, FarCopyCopiesExactlyCountBytes) {
+TEST_F(DriveTablesTest, JoinCountChangesAsAByte) {
+    FarPtr count = DosMachine::list_of_lists_address.plus(list_of_lists::join_count);
+    machine.write8(count, 255);
     DosMachine before = machine;
-    FarPtr a = drive_cds(0), e = drive_cds(4);
-    far_copy(e, a, 0);
-    EXPECT_EQ(machine.memory, before.memory);
-    far_copy(e, a, 3);
-    EXPECT_EQ(machine.read8(e), 'A');
-    EXPECT_EQ(machine.read8(e.plus(2)), '\\');
-    machine.memory[DosMachine::linear(e)] = 'E';
+    EXPECT_EQ(read_join_count(), 255);
+    add_to_join_count(1);
+    EXPECT_EQ(machine.read8(count), 0);
+    add_to_join_count(-1);
     EXPECT_EQ(machine.memory, before.memory);
 }
 

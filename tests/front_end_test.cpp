@@ -10,13 +10,13 @@
 
 namespace {
 std::string calls;
-int operation_result;
+bool operation_result;
 
 const ToolOperations recording = {
     [] { calls += "usage;"; },
     [] { calls += "list;"; },
-    [](const char* drive, const char* directory) {
-        calls += std::string("attach ") + drive + " " + directory + ";";
+    [](const char* drive, const char* directory, const char* saved) {
+        calls += std::string("attach ") + drive + " " + directory + " " + saved + ";";
         return operation_result;
     },
     [](const char* drive) {
@@ -28,7 +28,7 @@ const ToolOperations recording = {
 struct Dispatch {
     std::vector<const char*> arguments;
     int dos_version;
-    int result;
+    bool result;
     const char* calls;
     const char* output;
     int status;
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{{"a", "b", "c"}, 5, 1, "usage;", "", 1},
                     Dispatch{{"x:", "c:\\dos"}, 4, 1, "", dos5, 1},
                     Dispatch{{"x:", "/d"}, 4, 1, "", dos5, 1},
-                    Dispatch{{"x:", "c:\\dos"}, 5, 1, "attach x: c:\\dos;", "", 0},
-                    Dispatch{{"x:", "c:\\dos"}, 6, 0, "attach x: c:\\dos;", "", 1},
+                    Dispatch{{"x:", "c:\\dos\\"}, 5, 1, "attach x: c:\\dos C:\\;", "", 0},
+                    Dispatch{{"x:", "c:\\dos"}, 6, 0, "attach x: c:\\dos C:\\;", "", 1},
                     Dispatch{{"x:", "/d"}, 5, 1, "detach x:;", "", 0},
                     Dispatch{{"/d", "x:"}, 5, 1, "detach x:;", "", 0},
                     Dispatch{{"x:", "-D"}, 5, 0, "detach x:;", "", 1},
@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DeleteSwitch, IsADashOrSlashThenD) {
     for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})
-        EXPECT_EQ(is_delete_switch(yes), 1) << yes;
+        EXPECT_TRUE(is_delete_switch(yes)) << yes;
     for (const char* no : {"d", "/", "-", "", "\\d", "/e", "d/"})
-        EXPECT_EQ(is_delete_switch(no), 0) << no;
+        EXPECT_FALSE(is_delete_switch(no)) << no;
 }
 
 struct Normalised {
