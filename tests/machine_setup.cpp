@@ -37,12 +37,15 @@ const char* field_name(uint16_t offset) {
 }
 } // namespace
 
+ToolEntry native_entry(oracle::Tool tool) {
+    return tool == oracle::Tool::Join ? graftdrv_main : aliasdrv_main;
+}
+
 ToolEntry native_entry(const std::string& tool) {
-    if (tool == "graftdrv")
-        return graftdrv_main;
-    if (tool == "aliasdrv")
-        return aliasdrv_main;
-    throw std::invalid_argument("unknown tool " + tool);
+    std::optional<oracle::Tool> named = oracle::tool_named(tool);
+    if (!named)
+        throw std::invalid_argument("unknown tool " + tool);
+    return native_entry(*named);
 }
 
 void apply_setup(DosMachine& machine, const std::string& step) {

@@ -4,6 +4,7 @@
 
 #include "platform/host/dos_machine.h"
 #include "platform/host/host_services.h"
+#include "tests/oracle/tools.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 //   3", "poke join_count 0", "poke E root_offset 200".
 void apply_setup(DosMachine& machine, const std::string& step);
 
+// The host build's entry of a tool, by kind or by name.
+ToolEntry native_entry(oracle::Tool tool);
 ToolEntry native_entry(const std::string& tool);
 
 // An expected change to DOS's tables, applied in order to a copy of the memory

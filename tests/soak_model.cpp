@@ -1,31 +1,14 @@
 #include "soak_model.h"
 #include "core/drive_tables.h"
+#include "tests/oracle/tool_output.h"
 
 #include <cstdio>
 
 namespace {
+using namespace oracle;
+
 constexpr FarPtr join_count_address =
     DosMachine::list_of_lists_address.plus(list_of_lists::join_count);
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-int index_of(const std::string& drive) {
-    return upper(drive[0]) - 'A';
-}
-
-std::string normalised(const std::string& argument) {
-    if (argument.size() > 67 || argument.size() <= 1)
-        return argument;
-    if (argument.size() <= 3)
-        return argument.substr(0, 2) + "\\";
-    return argument.back() == '\\' ? argument.substr(0, argument.size() - 1) : argument;
-}
-
-bool names_drive(const std::string& path) {
-    return path.size() >= 2 && upper(path[0]) >= 'A' && upper(path[0]) <= 'Z' && path[1] == ':';
-}
 
 uint16_t flags(const DosMachine& machine, FarPtr entry) {
     return machine.read16(entry.plus(cds_entry::flags));
@@ -59,21 +42,21 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
     std::string target = normalised(directory);
     auto answer = [&]() -> ModelAnswer {
         if (upper(drive[0]) == upper(target[0]))
-            return refused("can't join to same drive.\n");
+            return refused(same_drive());
         if (upper(drive[0]) == saved[0])
-            return refused(std::string("drive [") + drive[0] + ":] is current drive!\n");
+            return refused(current_drive(drive));
         if (!names_drive(target) || !machine.change_directory(target))
-            return refused("can't get target directory [" + target + "].\n");
-        FarPtr target_entry = *machine.cds(index_of(target));
+            return refused(no_target_directory(target));
+        FarPtr target_entry = *machine.cds(drive_index(target));
         if (target.size() == 3 || machine.cds_path(target_entry).size() == 3)
-            return refused("can't join to root directry.\n");
-        std::optional<FarPtr> joined = machine.cds(index_of(drive));
+            return refused(root_directory());
+        std::optional<FarPtr> joined = machine.cds(drive_index(drive));
         if (!joined)
-            return refused("can't get drive [" + drive + "].\n");
+            return refused(no_drive(drive));
         if (flags(machine, *joined) & CDS_JOIN)
-            return refused("drive [" + drive + "] is already joined.\n");
+            return refused(already_joined(drive));
         if (flags(machine, *joined) & CDS_SUBST)
-            return refused("can't join from substed drive [" + drive + "].\n");
+            return refused(join_from_substed(drive));
         machine.write8(join_count_address, machine.read8(join_count_address) + 1);
         for (uint16_t i = 0; i < cds_entry::path_size; ++i)
             machine.write8(joined->plus(i), machine.read8(target_entry.plus(i)));
@@ -86,17 +69,17 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
 }
 
 ModelAnswer TableModel::unjoin(const std::string& drive) {
-    std::optional<FarPtr> entry = machine.cds(index_of(drive));
+    std::optional<FarPtr> entry = machine.cds(drive_index(drive));
     if (!entry)
-        return refused(std::string("can't get drive [") + drive[0] + ":].\n");
+        return refused(no_drive_letter(drive));
     if (!(flags(machine, *entry) & CDS_JOIN))
-        return refused(std::string("drive [") + drive[0] + ":] is not joined drive.\n");
+        return refused(not_joined(drive));
     uint8_t count = machine.read8(join_count_address);
     if (count == 0)
-        return refused("ERROR: number of joined drive is 0?");
+        return refused(join_count_error(0));
     machine.write8(join_count_address, count - 1);
     machine.write16(entry->plus(cds_entry::root_offset), 2);
-    write_bare_root(machine, *entry, index_of(drive));
+    write_bare_root(machine, *entry, drive_index(drive));
     set_flags(machine, *entry, flags(machine, *entry) & ~CDS_JOIN);
     return done;
 }
@@ -106,14 +89,13 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
     std::string source = normalised(directory);
     auto answer = [&]() -> ModelAnswer {
         if (!names_drive(source) || !machine.change_directory(source))
-            return refused("can't get source directory [" + source + "].\n");
-        FarPtr source_entry = *machine.cds(index_of(source));
-        std::optional<FarPtr> virtual_entry = machine.cds(index_of(drive));
+            return refused(no_source_directory(source));
+        FarPtr source_entry = *machine.cds(drive_index(source));
+        std::optional<FarPtr> virtual_entry = machine.cds(drive_index(drive));
         if (!virtual_entry)
-            return refused("can't get destination drive [" + drive +
-                           "].\nmake sure lastdrive in config.sys.\n");
+            return refused(no_destination_drive(drive));
         if (flags(machine, *virtual_entry) & CDS_JOIN)
-            return refused("can't subst to joined drive [" + drive + "].\n");
+            return refused(subst_to_joined(drive));
         std::string stored = machine.cds_path(source_entry);
         uint16_t root_offset = stored.size() == 3 ? 2 : static_cast<uint16_t>(stored.size());
         std::vector<uint8_t> bytes;
@@ -121,7 +103,7 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
             bytes.push_back(machine.read8(source_entry.plus(i)));
         for (uint16_t i = 0; i < cds_entry::size; ++i)
             machine.write8(virtual_entry->plus(i), bytes[i]);
-        copied[index_of(drive)] = bytes;
+        copied[drive_index(drive)] = bytes;
         set_flags(machine, *virtual_entry, flags(machine, *virtual_entry) | CDS_SUBST);
         machine.write16(virtual_entry->plus(cds_entry::root_offset), root_offset);
         machine.write16(virtual_entry->plus(cds_entry::start_cluster), 0xFFFF);
@@ -132,14 +114,14 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
 }
 
 ModelAnswer TableModel::unsubst(const std::string& drive) {
-    std::optional<FarPtr> entry = machine.cds(index_of(drive));
+    std::optional<FarPtr> entry = machine.cds(drive_index(drive));
     if (!entry)
-        return refused(std::string("can't get drive [") + drive[0] + ":].\n");
+        return refused(no_drive_letter(drive));
     if (!(flags(machine, *entry) & CDS_SUBST))
-        return refused(std::string("drive [") + drive[0] + ":] is not substed drive.\n");
+        return refused(not_substed(drive));
     machine.write16(entry->plus(cds_entry::root_offset), 2);
-    write_bare_root(machine, *entry, index_of(drive));
-    FarPtr block = machine.chain_block(index_of(drive));
+    write_bare_root(machine, *entry, drive_index(drive));
+    FarPtr block = machine.chain_block(drive_index(drive));
     machine.write16(entry->plus(cds_entry::dpb), block.offset);
     machine.write16(entry->plus(cds_entry::dpb + 2), block.segment);
     uint16_t cleared = CDS_SUBST | (block.is_null() ? CDS_PHYSICAL : 0);

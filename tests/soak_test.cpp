@@ -3,11 +3,9 @@
 // the tables; at the end everything is detached and the machine must be a
 // fresh one again, apart from what the tools leave on purpose.
 #include "core/drive_tables.h"
-#include "join/join_tool.h"
 #include "machine_setup.h"
 #include "platform/host/host_services.h"
 #include "soak_model.h"
-#include "subst/subst_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +47,7 @@ struct Soak {
             detach ? (join ? model.unjoin(arguments[0]) : model.unsubst(arguments[0]))
                    : (join ? model.join(arguments[0], arguments[1])
                            : model.subst(arguments[0], arguments[1]));
-        ToolRun run =
-            run_native_tool(machine, join ? graftdrv_main : aliasdrv_main, tool, arguments);
+        ToolRun run = run_native_tool(machine, native_entry(tool), tool, arguments);
         std::string what =
             "step " + std::to_string(step) + ": " + tool + " " + arguments[0] + " " + arguments[1];
         ASSERT_EQ(run.output, expected.output) << what;

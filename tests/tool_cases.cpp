@@ -1,27 +1,8 @@
 #include "tool_cases.h"
+#include "tests/oracle/tool_output.h"
 
-const char join_usage[] = "Graftdrv is a join command for HP Palmptop PC. ver 1.00\n"
-                          "\n"
-                          "graftdrv drive1: drive2:\\[path]\n"
-                          "\tJoin the drive1 to drive2:\\[path].\n"
-                          "\n"
-                          "graftdrv drive: /d\n"
-                          "\tDeletes a joined drive.\n"
-                          "\n"
-                          "graftdrv (with no parameter)\n"
-                          "\tDisplay a list of current joined drives.\n";
-
-const char subst_usage[] = "Aliasdrv is a subst command for HP Palmtop PC.  ver 1.00\n"
-                           "\n"
-                           "aliasdrv drive1: drive2:\\[path]\n"
-                           "\tSubstiute the drive2:\\[path] for drive1.\n"
-                           "\n"
-                           "aliasdrv drive: /d\n"
-                           "\tDeletes a substiuted drive.\n"
-                           "\n"
-                           "aliasdrv (with no parameter)\n"
-                           "\tDisplay a list of current virtual substituted drives.\n"
-                           "\n";
+using oracle::join_usage;
+using oracle::subst_usage;
 
 namespace {
 const std::string join_a_floppy = "run graftdrv a: c:\\floppy";

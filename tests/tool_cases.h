@@ -17,6 +17,3 @@ struct ToolCase {
 };
 
 extern const std::vector<ToolCase> tool_cases;
-
-extern const char join_usage[];
-extern const char subst_usage[];

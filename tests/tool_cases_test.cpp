@@ -15,10 +15,9 @@ void PrintTo(const ToolCase& tool_case, std::ostream* out) {
 
 namespace {
 std::vector<uint8_t> read_program(const std::string& tool) {
-    std::string name;
-    for (char c : tool)
-        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return read_bytes(std::string(DOS_PROGRAM_DIR) + "/" + name + ".COM");
+    std::optional<oracle::Tool> named = oracle::tool_named(tool);
+    return named ? read_bytes(std::string(DOS_PROGRAM_DIR) + "/" + oracle::program_file(*named))
+                 : Bytes{};
 }
 
 // DOS text output ends each line with CR LF; the host build writes LF alone.

@@ -27,32 +27,10 @@ import tempfile
 SKIP = 77
 PROGRAMS = ("GRAFTDRV.COM", "ALIASDRV.COM")
 
-JOIN_USAGE = (
-    "Graftdrv is a join command for HP Palmptop PC. ver 1.00\n"
-    "\n"
-    "graftdrv drive1: drive2:\\[path]\n"
-    "\tJoin the drive1 to drive2:\\[path].\n"
-    "\n"
-    "graftdrv drive: /d\n"
-    "\tDeletes a joined drive.\n"
-    "\n"
-    "graftdrv (with no parameter)\n"
-    "\tDisplay a list of current joined drives.\n"
-)
-
-SUBST_USAGE = (
-    "Aliasdrv is a subst command for HP Palmtop PC.  ver 1.00\n"
-    "\n"
-    "aliasdrv drive1: drive2:\\[path]\n"
-    "\tSubstiute the drive2:\\[path] for drive1.\n"
-    "\n"
-    "aliasdrv drive: /d\n"
-    "\tDeletes a substiuted drive.\n"
-    "\n"
-    "aliasdrv (with no parameter)\n"
-    "\tDisplay a list of current virtual substituted drives.\n"
-    "\n"
-)
+# The usage texts as the tools print them, from the tests' oracle.
+USAGE_DIRECTORY = pathlib.Path(__file__).resolve().parent.parent / "oracle" / "usage"
+JOIN_USAGE = (USAGE_DIRECTORY / "graftdrv.txt").read_text(encoding="ascii")
+SUBST_USAGE = (USAGE_DIRECTORY / "aliasdrv.txt").read_text(encoding="ascii")
 
 # The session, in order: command line, expected output (with "\n" where the
 # program writes CR LF), expected exit status. C: is the current drive.

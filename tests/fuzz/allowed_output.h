@@ -1,7 +1,6 @@
 // The texts the tools may print, and the check that a run printed one of them.
 #pragma once
 
-#include "command.h"
 #include "fuzz_case.h"
 
 #include <string>

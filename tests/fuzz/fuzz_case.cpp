@@ -1,6 +1,5 @@
 #include "fuzz_case.h"
-#include "join/join_tool.h"
-#include "subst/subst_tool.h"
+#include "tests/machine_setup.h"
 
 namespace {
 constexpr size_t header_size = 5;
@@ -94,14 +93,6 @@ std::vector<uint8_t> encode_case(const FuzzCase& fuzz_case) {
     return bytes;
 }
 
-ToolEntry tool_entry(Tool tool) {
-    return tool == Tool::Join ? graftdrv_main : aliasdrv_main;
-}
-
-const char* tool_name(Tool tool) {
-    return tool == Tool::Join ? "graftdrv" : "aliasdrv";
-}
-
 DosMachine build_machine(const FuzzCase& fuzz_case) {
     DosMachine machine(fuzz_case.machine);
     for (const char* directory : deep_directories)
@@ -113,13 +104,13 @@ DosMachine build_machine(const FuzzCase& fuzz_case) {
         case SetupStep::Join:
         case SetupStep::Subst:
             run_native_tool(machine,
-                            tool_entry(step.kind == SetupStep::Join ? Tool::Join : Tool::Subst),
+                            native_entry(step.kind == SetupStep::Join ? Tool::Join : Tool::Subst),
                             "setup", {drive, directory});
             break;
         case SetupStep::Unjoin:
         case SetupStep::Unsubst:
             run_native_tool(machine,
-                            tool_entry(step.kind == SetupStep::Unjoin ? Tool::Join : Tool::Subst),
+                            native_entry(step.kind == SetupStep::Unjoin ? Tool::Join : Tool::Subst),
                             "setup", {drive, "/d"});
             break;
         case SetupStep::ChangeDirectory:

@@ -5,6 +5,8 @@
 
 #include "platform/host/dos_machine.h"
 #include "platform/host/host_services.h"
+#include "tests/oracle/command_line.h"
+#include "tests/oracle/tools.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,8 @@
 #include <string>
 #include <vector>
 
-enum class Tool : uint8_t { Join, Subst };
+using oracle::Command;
+using oracle::Tool;
 
 struct SetupStep {
     enum Kind : uint8_t { Join, Subst, Unjoin, Unsubst, ChangeDirectory, SelectDrive };
@@ -44,6 +47,3 @@ std::vector<uint8_t> encode_case(const FuzzCase& fuzz_case);
 // The machine of a case: its options, the fixed extra directories, then the
 // set-up steps, run through the tools themselves.
 DosMachine build_machine(const FuzzCase& fuzz_case);
-
-ToolEntry tool_entry(Tool tool);
-const char* tool_name(Tool tool);

@@ -48,10 +48,10 @@ uint16_t flags_of(const DosMachine& machine, FarPtr entry) {
 // The drive whose current directory an attach changes on its way, if any.
 std::optional<int> changed_directory_drive(const Command& command, const DosMachine& before) {
     const std::string& directory = command.directory;
-    if (command.kind != Command::Attach || directory.size() < 2 || directory[1] != ':')
+    if (command.kind != Command::Attach || !oracle::names_drive(directory))
         return std::nullopt;
-    int drive = drive_of(directory);
-    if (drive < 0 || !before.cds(drive))
+    int drive = oracle::drive_index(directory);
+    if (!before.cds(drive))
         return std::nullopt;
     return drive;
 }
@@ -68,7 +68,7 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
     bool done = status == 0 && (command.kind == Command::Attach || command.kind == Command::Detach);
     std::optional<int> drive;
     if (done) {
-        int index = drive_of(command.drive);
+        int index = oracle::drive_index(command.drive);
         if (index < 0 || !before.cds(index))
             return "status 0 for a drive without a CDS entry";
         drive = index;
@@ -128,7 +128,7 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
 
 std::string detach_fault(Tool tool, const Command& attach, const DosMachine& before_attach,
                          const DosMachine& after_detach) {
-    int drive = drive_of(attach.drive);
+    int drive = oracle::drive_index(attach.drive);
     FarPtr entry = *after_detach.cds(drive);
     const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
     for (uint16_t i = 0; i < sizeof root; ++i)

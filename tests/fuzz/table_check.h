@@ -2,7 +2,6 @@
 // its outcome lets it change, and that a detach undoes an attach.
 #pragma once
 
-#include "command.h"
 #include "fuzz_case.h"
 
 #include <string>

@@ -25,9 +25,9 @@
 //               before each argument) longer than 126 characters.
 #include "allowed_output.h"
 #include "com_parity.h"
-#include "command.h"
 #include "fuzz_case.h"
 #include "table_check.h"
+#include "tests/machine_setup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@
 namespace {
 void describe_case(const FuzzCase& fuzz_case) {
     std::fprintf(stderr, "%s, LASTDRIVE %d entries, %d DPBs, DOS %d, %zu set-up steps:",
-                 tool_name(fuzz_case.tool), fuzz_case.machine.last_drive,
+                 oracle::tool_name(fuzz_case.tool), fuzz_case.machine.last_drive,
                  fuzz_case.machine.dpb_count, fuzz_case.machine.dos_version,
                  fuzz_case.setup.size());
     for (const SetupStep& step : fuzz_case.setup)
@@ -77,16 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DosMachine before = build_machine(fuzz_case);
     DosMachine after = before;
-    ToolRun run = run_native_tool(after, tool_entry(tool), tool_name(tool), fuzz_case.arguments);
-    Command command = classify_command(fuzz_case.arguments, before.dos_version);
+    ToolRun run =
+        run_native_tool(after, native_entry(tool), oracle::tool_name(tool), fuzz_case.arguments);
+    Command command = oracle::classify_command(fuzz_case.arguments, before.dos_version);
     check(fuzz_case, "output", output_fault(tool, command, before, run.output, run.status));
     check(fuzz_case, "tables", table_fault(tool, command, before, after, run.status));
 
     if (command.kind == Command::Attach && run.status == 0) {
         DosMachine detached = after;
         std::vector<std::string> arguments = {command.drive, "/d"};
-        ToolRun undo = run_native_tool(detached, tool_entry(tool), tool_name(tool), arguments);
-        Command detach = classify_command(arguments, before.dos_version);
+        ToolRun undo =
+            run_native_tool(detached, native_entry(tool), oracle::tool_name(tool), arguments);
+        Command detach = oracle::classify_command(arguments, before.dos_version);
         check(fuzz_case, "detach output",
               output_fault(tool, detach, after, undo.output, undo.status));
         if (undo.status != 0)

@@ -1,0 +1,32 @@
+// What a command line asks of a tool, worked out from the documented rules and
+// independently of the tools' own front end: the tests' view of upper-casing,
+// drive letters, the delete switch and the directory normaliser.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace oracle {
+// ASCII upper case, a to z only.
+char upper(char c);
+
+// The drive index of an argument's first character, upper-cased, minus A:
+// below 0 or above 25 for a character that is no letter.
+int drive_index(const std::string& argument);
+
+// True when a directory argument begins with a drive letter and a colon.
+bool names_drive(const std::string& directory);
+
+bool is_delete_switch(const std::string& argument);
+
+// The directory argument as the tools normalise it.
+std::string normalised(const std::string& argument);
+
+struct Command {
+    enum Kind { List, Usage, Version, Attach, Detach } kind;
+    std::string drive;     // the drive argument as typed
+    std::string directory; // the directory argument after normalising
+};
+
+Command classify_command(const std::vector<std::string>& arguments, int dos_version);
+} // namespace oracle
