@@ -46,7 +46,8 @@ std::string format(const char* pattern, unsigned first, unsigned second = 0) {
 // One run: the engine, the machine it works on, and what the hooks gather.
 class Emulation {
   public:
-    Emulation(DosMachine& machine, ComRun& run) : machine_(machine), run_(run) {
+    Emulation(DosMachine& machine, ComRun& run, const InstructionObserver& observer)
+        : machine_(machine), run_(run), observer_(observer) {
         FarPtr lol = DosMachine::list_of_lists_address;
         cds_start_ = DosMachine::linear(machine.read_ptr(lol.plus(list_of_lists::cds_array)));
         cds_end_ = cds_start_ +
@@ -240,7 +241,14 @@ class Emulation {
         set_carry(false);
     }
 
-    static void on_instruction(uc_engine*, uint64_t address, uint32_t, void* data) {
+    void observe(uint32_t address, uint32_t size) {
+        const uint8_t* bytes = machine_.memory.data() + address;
+        size_t length = std::min<size_t>(size, DosMachine::memory_size - address);
+        observer_(ExecutedInstruction{address, bytes, length, cpu_80186::decode(bytes, length),
+                                      get(UC_X86_REG_CX)});
+    }
+
+    static void on_instruction(uc_engine*, uint64_t address, uint32_t size, void* data) {
         Emulation& self = *static_cast<Emulation*>(data);
         self.last_instruction_ = static_cast<uint32_t>(address);
         if (self.run_.instructions == com_instruction_limit) {
@@ -248,6 +256,8 @@ class Emulation {
                              static_cast<unsigned>(com_instruction_limit)));
             return;
         }
+        if (self.observer_)
+            self.observe(self.last_instruction_, size);
         ++self.run_.instructions;
     }
 
@@ -284,6 +294,7 @@ class Emulation {
 
     DosMachine& machine_;
     ComRun& run_;
+    const InstructionObserver& observer_;
     uc_engine* uc_ = nullptr;
     uint32_t cds_start_;
     uint32_t cds_end_;
@@ -327,11 +338,12 @@ bool load(DosMachine& machine, const std::vector<uint8_t>& program,
 } // namespace
 
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
-                       const std::vector<std::string>& arguments) {
+                       const std::vector<std::string>& arguments,
+                       const InstructionObserver& observer) {
     ComRun run;
     std::vector<uint8_t> before = machine.memory;
     if (load(machine, program, arguments, run))
-        Emulation(machine, run).run();
+        Emulation(machine, run, observer).run();
     uint32_t psp = DosMachine::linear(FarPtr{0, com_psp_segment});
     uint32_t from = run.fault.empty() ? psp : 0;
     uint32_t to = run.fault.empty() ? psp + segment_size : DosMachine::memory_size;

@@ -2,9 +2,11 @@
 // its INT 21h calls served by the same simulated DOS as the host build.
 #pragma once
 
+#include "cpu_80186.h"
 #include "dos_machine.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,23 @@ struct ComRun {
     uint64_t instructions = 0; // instructions executed
 };
 
+// An instruction about to run, as an observer of the run sees it. A string
+// instruction under REP is seen once per round and once more for the final
+// test of CX.
+struct ExecutedInstruction {
+    uint32_t address;     // linear
+    const uint8_t* bytes; // the instruction in the machine's memory
+    size_t size;          // its length in bytes
+    cpu_80186::Instruction decoded;
+    uint16_t cx; // CX before it runs
+};
+using InstructionObserver = std::function<void(const ExecutedInstruction&)>;
+
 // Loads the program at 100h in a PSP of its own, with the command tail built
 // from the arguments, and runs it. The program's own memory is given back
 // afterwards, so only DOS's tables keep what the program changed. A run that
 // faults gives back all memory: the machine is left as it was before the run.
+// An observer, when given, sees each instruction before it runs.
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
-                       const std::vector<std::string>& arguments);
+                       const std::vector<std::string>& arguments,
+                       const InstructionObserver& observer = {});
