@@ -1,0 +1,290 @@
+; The DOS runtime of a translated program: the start of the .COM file, the
+; program (PROGRAM_FILE, included), then the services it calls.
+;
+; DOS loads a .COM file at 100h behind its PSP, with CS = DS = ES = SS and the
+; direction flag in any state. The translated code keeps DS = ES = SS and
+; calls by the MSP430 ABI: arguments in AX, DX, CX (r12, r13, r14), then on the
+; stack; the result in AX; a record passed by value lies on the stack; SI, DI,
+; BP and the register words msp_r4 to msp_r10 are preserved across a call;
+; AX, BX, CX and DX are not. PROGRAM_MAIN is the tool's entry and PROGRAM_NAME
+; its name, for argv[0].
+    cpu CPU
+    org 100h
+
+    section .text
+start:
+    cld
+    mov di, bss_start           ; DOS does not zero what lies beyond the file
+    mov cx, bss_end - bss_start
+    xor al, al
+    rep stosb
+    call split_command_tail
+    call PROGRAM_MAIN
+    push ax
+    call console_flush
+    pop ax
+    mov ah, 4Ch                 ; exit with the status in AL
+    int 21h
+
+psp_tail_length equ 80h
+tail_text_limit equ 126
+
+; The command tail, split in place at blanks and tabs as DOS C runtimes do:
+; each separator becomes a terminator, and a word starts behind a terminator.
+; At most 126 characters of the text count. Returns AX = argc, DX = argv.
+split_command_tail:
+    mov si, psp_tail_length
+    lodsb
+    mov byte [si-1], 0
+    cmp al, tail_text_limit
+    jbe .bounded
+    mov al, tail_text_limit
+.bounded:
+    cbw
+    mov bx, ax
+    mov byte [si+bx], 0
+    mov di, arguments
+    mov ax, program_name
+    stosw
+.next:
+    lodsb
+    test al, al
+    jz .done
+    cmp al, ' '
+    je .separator
+    cmp al, 9
+    je .separator
+    cmp byte [si-2], 0
+    jne .next
+    lea ax, [si-1]
+    stosw
+    jmp .next
+.separator:
+    mov byte [si-1], 0
+    jmp .next
+.done:
+    xchg ax, di
+    sub ax, arguments
+    shr ax, 1
+    mov dx, arguments
+    ret
+
+program_name:
+    db PROGRAM_NAME, 0
+
+    section .bss
+bss_start:
+; The program name, one argument for every two characters of the text at
+; most, and the null that ends argv.
+arguments: resw 1 + tail_text_limit / 2 + 1
+console_used: resw 1
+console_size equ 128
+console_buffer: resb console_size
+
+    section .text
+%include PROGRAM_FILE
+
+    section .text
+
+; bool: 1 when DOS cleared carry, 0 when it set it.
+carry_result:
+    mov ax, 1
+    sbb ax, 0
+    ret
+
+%ifdef USES__Z15dos_get_versionv
+; uint8_t dos_get_version()
+_Z15dos_get_versionv:
+    mov ah, 30h
+    int 21h
+    mov ah, 0
+    ret
+%endif
+
+%ifdef USES__Z21dos_get_list_of_listsv
+; FarPtr dos_get_list_of_lists(), into the record at AX.
+_Z21dos_get_list_of_listsv:
+    xchg ax, cx
+    push es
+    mov ah, 52h
+    int 21h
+    mov ax, es
+    pop es
+    xchg bx, cx
+    mov [bx], cx
+    mov [bx+2], ax
+    xchg ax, bx
+    ret
+%endif
+
+%ifdef USES__Z21dos_get_current_drivev
+; uint8_t dos_get_current_drive()
+_Z21dos_get_current_drivev:
+    mov ah, 19h
+    int 21h
+    mov ah, 0
+    ret
+%endif
+
+%ifdef USES__Z25dos_get_current_directoryhPc
+; bool dos_get_current_directory(uint8_t drive, char* area)
+_Z25dos_get_current_directoryhPc:
+    push si
+    mov si, dx
+    xchg ax, dx
+    mov ah, 47h
+    int 21h
+    pop si
+    jmp carry_result
+%endif
+
+%ifdef USES__Z20dos_change_directoryPKc
+; bool dos_change_directory(const char* path)
+_Z20dos_change_directoryPKc:
+    xchg ax, dx
+    mov ah, 3Bh
+    int 21h
+    jmp carry_result
+%endif
+
+; DOS memory through ES; the FarPtr lies on the stack behind the return address.
+%ifdef USES__Z9far_read86FarPtr
+; uint8_t far_read8(FarPtr address)
+_Z9far_read86FarPtr:
+    mov bx, sp
+    push es
+    les bx, [bx+2]
+    mov al, [es:bx]
+    pop es
+    mov ah, 0
+    ret
+%endif
+
+%ifdef USES__Z10far_write86FarPtrh
+; void far_write8(FarPtr address, uint8_t value)
+_Z10far_write86FarPtrh:
+    mov bx, sp
+    push es
+    les bx, [bx+2]
+    mov [es:bx], al
+    pop es
+    ret
+%endif
+
+%ifdef USES__Z10far_read166FarPtr
+; uint16_t far_read16(FarPtr address)
+_Z10far_read166FarPtr:
+    mov bx, sp
+    push es
+    les bx, [bx+2]
+    mov ax, [es:bx]
+    pop es
+    ret
+%endif
+
+%ifdef USES__Z11far_write166FarPtrt
+; void far_write16(FarPtr address, uint16_t value)
+_Z11far_write166FarPtrt:
+    mov bx, sp
+    push es
+    les bx, [bx+2]
+    mov [es:bx], ax
+    pop es
+    ret
+%endif
+
+%ifdef USES__Z14far_read_block6FarPtrPvt
+; void far_read_block(FarPtr source, void* destination, uint16_t count)
+_Z14far_read_block6FarPtrPvt:
+    push si
+    push di
+    mov bx, sp
+    mov cx, dx
+    xchg ax, di
+    push ds
+    lds si, [bx+6]
+    rep movsb
+    pop ds
+    pop di
+    pop si
+    ret
+%endif
+
+%ifdef USES__Z15far_write_block6FarPtrPKvt
+; void far_write_block(FarPtr destination, const void* source, uint16_t count)
+_Z15far_write_block6FarPtrPKvt:
+    push si
+    push di
+    mov bx, sp
+    mov cx, dx
+    xchg ax, si
+    push es
+    les di, [bx+6]
+    rep movsb
+    pop es
+    pop di
+    pop si
+    ret
+%endif
+
+%ifdef USES__Z13console_writec
+; void console_write(char c): "\n" goes out as CR LF.
+_Z13console_writec:
+    cmp al, 10
+    jne console_put
+    push ax
+    mov al, 13
+    call console_put
+    pop ax
+console_put:
+    mov bx, [console_used]
+    cmp bx, console_size
+    jne .store
+    push ax
+    call console_flush
+    pop ax
+    xor bx, bx
+.store:
+    mov [console_buffer+bx], al
+    inc bx
+    mov [console_used], bx
+    ret
+%endif
+
+; Writes out what console_write has buffered, through handle 1 (function 40h),
+; so that redirection works.
+console_flush:
+    mov ah, 40h
+    mov bx, 1
+    mov cx, [console_used]
+    mov dx, console_buffer
+    int 21h
+    mov word [console_used], 0
+    ret
+
+; The MSP430 ABI's helpers: AX op DX into AX.
+%ifdef USES___mspabi_mpyi
+__mspabi_mpyi:
+    mul dx
+    ret
+%endif
+
+%ifdef USES___mspabi_divu
+__mspabi_divu:
+    mov bx, dx
+    xor dx, dx
+    div bx
+    ret
+%endif
+
+%ifdef USES___mspabi_remu
+__mspabi_remu:
+    mov bx, dx
+    xor dx, dx
+    div bx
+    xchg ax, dx
+    ret
+%endif
+
+    section .bss
+bss_end:

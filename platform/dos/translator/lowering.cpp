@@ -1,0 +1,1017 @@
+#include "lowering.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace msp430 {
+namespace {
+
+// ---- Flags ----------------------------------------------------------------
+
+// How x86's carry stands to the MSP430's: after a subtract or compare the
+// MSP430 sets C when there is no borrow, x86 sets CF when there is one.
+enum class Carry { same, inverted, unknown };
+
+// Which MSP430 flags the x86 flags hold at a point of the code.
+struct Flags {
+    Carry c = Carry::unknown;
+    bool z = false, n = false, v = false;
+};
+
+// What an instruction's x86 form leaves in the flags.
+enum class Effect {
+    keep,      // neither the MSP430 nor the x86 form changes them
+    add,       // all four, carry as x86's
+    subtract,  // all four, carry inverted
+    logic,     // Z, N and V (0); the MSP430 sets C = not Z, x86 clears it
+    exclusive, // Z and N; the MSP430's V and C differ from x86's
+    rotate,    // C only
+    clobber,   // the x86 form changes them where the MSP430 one does not, or
+               // the two differ: nothing may read them
+};
+
+Flags flags_after(Effect effect, Flags before) {
+    switch (effect) {
+    case Effect::keep:
+        return before;
+    case Effect::add:
+        return {Carry::same, true, true, true};
+    case Effect::subtract:
+        return {Carry::inverted, true, true, true};
+    case Effect::logic:
+        return {Carry::unknown, true, true, true};
+    case Effect::exclusive:
+        return {Carry::unknown, true, true, false};
+    case Effect::rotate:
+        return {Carry::same, false, false, false};
+    case Effect::clobber:
+        break;
+    }
+    return {};
+}
+
+// What the carry must be before an instruction that reads it.
+enum class CarryIn { none, same, inverted };
+
+// ---- The rule tables ------------------------------------------------------
+
+// Two-operand instructions: op src, dst becomes op dst, src.
+struct BinaryRule {
+    const char* opcode;
+    const char* x86;
+    bool writes; // the destination is written
+    bool reads;  // the destination is read
+    Effect effect;
+    CarryIn carry_in;
+};
+constexpr BinaryRule binary_rules[] = {
+    {"mov", "mov", true, false, Effect::keep, CarryIn::none},
+    {"add", "add", true, true, Effect::add, CarryIn::none},
+    {"addc", "adc", true, true, Effect::add, CarryIn::same},
+    {"sub", "sub", true, true, Effect::subtract, CarryIn::none},
+    {"subc", "sbb", true, true, Effect::subtract, CarryIn::inverted},
+    {"cmp", "cmp", false, true, Effect::subtract, CarryIn::none},
+    {"and", "and", true, true, Effect::logic, CarryIn::none},
+    {"bit", "test", false, true, Effect::logic, CarryIn::none},
+    {"xor", "xor", true, true, Effect::exclusive, CarryIn::none},
+    {"bis", "or", true, true, Effect::clobber, CarryIn::none},
+    {"bic", "and", true, true, Effect::clobber, CarryIn::none}, // with the source inverted
+};
+
+// Emulated instructions: the core instruction each stands for, its source
+// given ("#n"), or the destination itself ("dst").
+struct AliasRule {
+    const char* opcode;
+    const char* core;
+    const char* source;
+};
+constexpr AliasRule alias_rules[] = {
+    {"clr", "mov", "#0"},  {"inc", "add", "#1"},  {"incd", "add", "#2"},  {"dec", "sub", "#1"},
+    {"decd", "sub", "#2"}, {"tst", "cmp", "#0"},  {"inv", "xor", "#-1"},  {"adc", "addc", "#0"},
+    {"sbc", "subc", "#0"}, {"rla", "add", "dst"}, {"rlc", "addc", "dst"},
+};
+
+// One-operand instructions on a destination: %s is the operand.
+struct UnaryRule {
+    const char* opcode;
+    const char* x86;
+    bool bytes; // a .b form exists
+    Effect effect;
+    CarryIn carry_in;
+};
+constexpr UnaryRule unary_rules[] = {
+    {"rra", "sar %s, 1", true, Effect::add, CarryIn::none}, // V is 0 in both
+    {"rrc", "rcr %s, 1", true, Effect::rotate, CarryIn::same},
+};
+
+// Conditional jumps: the x86 jump for each carry sense, and the flags read.
+struct JumpRule {
+    const char* opcode;
+    const char* when_same;     // the x86 jump, carry as x86's (or no carry read)
+    const char* when_inverted; // the x86 jump after a subtract or compare
+    bool c, z, n, v;
+};
+constexpr JumpRule jump_rules[] = {
+    {"jmp", "jmp", "jmp", false, false, false, false},
+    {"jeq", "je", "je", false, true, false, false},
+    {"jz", "je", "je", false, true, false, false},
+    {"jne", "jne", "jne", false, true, false, false},
+    {"jnz", "jne", "jne", false, true, false, false},
+    {"jhs", "jc", "jnc", true, false, false, false},
+    {"jc", "jc", "jnc", true, false, false, false},
+    {"jlo", "jnc", "jc", true, false, false, false},
+    {"jnc", "jnc", "jc", true, false, false, false},
+    {"jn", "js", "js", false, false, true, false},
+    {"jge", "jge", "jge", false, false, true, true},
+    {"jl", "jl", "jl", false, false, true, true},
+};
+
+// Instructions whose MSP430 form sets all four flags.
+const std::set<std::string> flag_setters = {"add",  "addc", "sub", "subc", "cmp", "and",  "bit",
+                                            "xor",  "rra",  "rrc", "sxt",  "inc", "incd", "dec",
+                                            "decd", "tst",  "inv", "adc",  "sbc", "rla",  "rlc"};
+// Instructions that read the carry.
+const std::set<std::string> carry_readers = {"addc", "subc", "adc", "sbc", "rrc",
+                                             "rlc",  "jhs",  "jc",  "jlo", "jnc"};
+
+template <typename Rule, size_t n>
+const Rule* find_rule(const Rule (&rules)[n], const std::string& opcode) {
+    for (const Rule& rule : rules)
+        if (opcode == rule.opcode)
+            return &rule;
+    return nullptr;
+}
+
+// ---- Registers ------------------------------------------------------------
+
+constexpr int sp = 1, sr = 2;
+constexpr int first_saved = 4, last_saved = 10;
+
+bool has_byte_form(const std::string& reg) {
+    return reg == "ax" || reg == "bx" || reg == "cx" || reg == "dx";
+}
+std::string low_byte(const std::string& reg) {
+    return std::string(1, reg[0]) + "l";
+}
+std::string high_byte(const std::string& reg) {
+    return std::string(1, reg[0]) + "h";
+}
+bool can_be_base(const std::string& reg) {
+    return reg == "si" || reg == "di" || reg == "bp";
+}
+
+std::string slot_name(int reg) {
+    return "msp_r" + std::to_string(reg);
+}
+
+// Where each MSP430 register lives in one function: an x86 register or a word
+// of memory (a slot).
+struct RegisterMap {
+    std::array<std::string, 16> x86{};
+
+    static RegisterMap for_function(const std::vector<Statement>& body) {
+        std::array<int, 16> uses{};
+        for (const Statement& statement : body)
+            if (statement.kind == Statement::Kind::instruction)
+                for (const Operand& operand : statement.instruction.operands)
+                    if (operand.reg >= 0)
+                        ++uses[static_cast<size_t>(operand.reg)];
+        std::vector<int> saved;
+        for (int reg = first_saved; reg <= last_saved; ++reg)
+            if (uses[static_cast<size_t>(reg)] > 0)
+                saved.push_back(reg);
+        std::stable_sort(saved.begin(), saved.end(), [&](int a, int b) {
+            return uses[static_cast<size_t>(a)] > uses[static_cast<size_t>(b)];
+        });
+        RegisterMap map;
+        map.x86[sp] = "sp";
+        map.x86[12] = "ax";
+        map.x86[13] = "dx";
+        map.x86[14] = "cx";
+        const char* held[] = {"si", "di", "bp"};
+        for (size_t i = 0; i < saved.size() && i < 3; ++i)
+            map.x86[static_cast<size_t>(saved[i])] = held[i];
+        return map;
+    }
+    bool in_register(int reg) const { return !x86[static_cast<size_t>(reg)].empty(); }
+};
+
+// ---- Operands as x86 sees them --------------------------------------------
+
+// An operand placed: an x86 register, an immediate, or memory.
+struct Place {
+    enum class Kind { reg, imm, mem } kind = Kind::imm;
+    std::string reg;       // reg: the x86 register
+    std::string value;     // imm: the value; mem: the displacement or address
+    std::string base;      // mem: si, di or bp, or empty for an address alone
+    std::string bx_source; // mem: what BX is loaded with first, when not empty
+    bool stack = false;    // mem: the address is relative to SP
+    int slot_reg = -1;     // mem: the register whose slot this is
+    int increment = 0;     // @rN+: the register grows by this after the access
+    int increment_reg = -1;
+    std::vector<std::string> refs; // the x86 registers the operand reads
+
+    bool is_mem() const { return kind == Kind::mem; }
+    bool needs_bx() const { return is_mem() && !bx_source.empty(); }
+    bool names(const std::string& x86) const {
+        return std::find(refs.begin(), refs.end(), x86) != refs.end();
+    }
+};
+
+std::string size_word(Width width) {
+    return width == Width::byte ? "byte" : "word";
+}
+
+// The output of one function, and the words pushed meanwhile, which move
+// SP-relative addresses.
+class Emitter {
+  public:
+    void emit(const std::string& line) { lines.push_back("    " + line); }
+    void push(const std::string& operand) {
+        emit("push " + operand);
+        ++depth_;
+    }
+    void pop(const std::string& operand) {
+        emit("pop " + operand);
+        --depth_;
+    }
+    // The memory operand's text, loading BX first where it must.
+    std::string memory(const Place& place, Width width) {
+        std::string base = place.base;
+        if (place.needs_bx()) {
+            emit("mov bx, " + place.bx_source);
+            base = "bx";
+        }
+        std::string address = base;
+        if (!place.value.empty() && place.value != "0")
+            address += (address.empty() ? "" : "+") + ("(" + place.value + ")");
+        if (place.stack && depth_ > 0)
+            address += "+" + std::to_string(2 * depth_);
+        return size_word(width) + " [" + (address.empty() ? "0" : address) + "]";
+    }
+    std::vector<std::string> lines;
+
+  private:
+    int depth_ = 0;
+};
+
+// A register that is neither named by the operands nor needed as a byte
+// register it lacks, to hold a value across a sequence.
+std::string spare_register(const Place& a, const Place& b, Width width, int line,
+                           const std::string& text) {
+    for (const char* reg : {"ax", "cx", "dx", "si", "di"}) {
+        if (width == Width::byte && !has_byte_form(reg))
+            continue;
+        if (!a.names(reg) && !b.names(reg))
+            return reg;
+    }
+    fail(line, "no spare register for this operand form", text);
+}
+
+class Lowerer {
+  public:
+    Lowerer(const std::vector<Statement>& statements, Cpu cpu)
+        : statements_(statements), cpu_(cpu) {}
+
+    std::string run() {
+        std::vector<std::string> out;
+        for (const std::string& name : undefined_names())
+            out.push_back("%define USES_" + name);
+        std::string section = "code";
+        out.push_back("section .text");
+        for (size_t i = 0; i < statements_.size(); ++i) {
+            const Statement& statement = statements_[i];
+            at_ = i;
+            if (statement.kind == Statement::Kind::directive) {
+                directive(statement, section, out);
+                continue;
+            }
+            if (statement.kind == Statement::Kind::label) {
+                if (functions_.count(statement.name))
+                    map_ = RegisterMap::for_function(function_body(i));
+                out.push_back(statement.name + ":");
+                flags_ = {};
+                continue;
+            }
+            if (section != "code")
+                fail(statement.line, "instruction outside the code", statement.text);
+            Emitter e;
+            instruction(statement, e);
+            out.insert(out.end(), e.lines.begin(), e.lines.end());
+        }
+        if (!slots_.empty()) {
+            out.push_back("section .bss");
+            out.push_back("alignb 2");
+            for (int reg : slots_)
+                out.push_back(slot_name(reg) + ": resw 1");
+        }
+        std::string text;
+        for (const std::string& line : out)
+            text += line + "\n";
+        return text;
+    }
+
+  private:
+    // ---- Functions and directives ----
+
+    // The names the code refers to that it does not define: the runtime's.
+    std::set<std::string> undefined_names() const {
+        std::set<std::string> defined, used;
+        auto names_in = [&](const std::string& expression) {
+            for (size_t i = 0; i < expression.size();) {
+                size_t end = i;
+                while (end < expression.size() && expression[end] != '+' &&
+                       expression[end] != '-' && expression[end] != '(' && expression[end] != ')')
+                    ++end;
+                std::string term = expression.substr(i, end - i);
+                if (!term.empty() && !std::isdigit(static_cast<unsigned char>(term[0])))
+                    used.insert(term);
+                i = end + 1;
+            }
+        };
+        for (const Statement& statement : statements_) {
+            if (statement.kind == Statement::Kind::label)
+                defined.insert(statement.name);
+            else if (statement.kind == Statement::Kind::directive && statement.name == ".comm")
+                defined.insert(nasm_name(statement.rest.substr(0, statement.rest.find(','))));
+            else if (statement.kind == Statement::Kind::directive &&
+                     (statement.name == ".short" || statement.name == ".long" ||
+                      statement.name == ".byte"))
+                names_in(nasm_expression(statement.rest, statement.line));
+            else if (statement.kind == Statement::Kind::instruction)
+                for (const Operand& operand : statement.instruction.operands)
+                    names_in(operand.value);
+        }
+        std::set<std::string> undefined;
+        for (const std::string& name : used)
+            if (!defined.count(name))
+                undefined.insert(name);
+        return undefined;
+    }
+
+    // The statements from a function's label to its .size, or to the next
+    // function's label.
+    std::vector<Statement> function_body(size_t label) {
+        std::vector<Statement> body;
+        for (size_t i = label + 1; i < statements_.size(); ++i) {
+            const Statement& statement = statements_[i];
+            if (statement.kind == Statement::Kind::directive && statement.name == ".size")
+                break;
+            if (statement.kind == Statement::Kind::label && functions_.count(statement.name))
+                break;
+            body.push_back(statement);
+        }
+        return body;
+    }
+
+    void directive(const Statement& statement, std::string& section,
+                   std::vector<std::string>& out) {
+        const std::string& name = statement.name;
+        const std::string& rest = statement.rest;
+        if (name == ".file" || name == ".ident" || name == ".globl" || name == ".local" ||
+            name == ".size")
+            return;
+        if (name == ".type") {
+            size_t comma = rest.find(',');
+            if (comma != std::string::npos && rest.substr(comma + 1) == "@function")
+                functions_.insert(nasm_name(rest.substr(0, comma)));
+            else if (comma == std::string::npos || rest.substr(comma + 1) != "@object")
+                fail(statement.line, "unknown directive", statement.text);
+            return;
+        }
+        if (name == ".text" || name == ".section") {
+            std::string target = name == ".text" ? ".text" : rest.substr(0, rest.find(','));
+            if (target == ".text") {
+                section = "code";
+                out.push_back("section .text");
+            } else if (target.rfind(".rodata", 0) == 0) {
+                section = "rodata";
+                out.push_back("section .text");
+            } else if (target == ".data" || target.rfind(".data.", 0) == 0) {
+                section = "data";
+                out.push_back("section .data");
+            } else if (target == ".bss" || target.rfind(".bss.", 0) == 0) {
+                section = "bss";
+                out.push_back("section .bss");
+            } else if (target == "\".note.GNU-stack\"") {
+                section = "none";
+            } else {
+                fail(statement.line, "unknown section", statement.text);
+            }
+            return;
+        }
+        if (section == "none")
+            fail(statement.line, "content in a section that is not kept", statement.text);
+        if (name == ".p2align") {
+            // Code needs no alignment on x86; data keeps what it asks for.
+            if (section != "code")
+                out.push_back(std::string(section == "bss" ? "alignb " : "align ") +
+                              std::to_string(1 << std::stoi(rest)));
+            return;
+        }
+        if (name == ".comm") {
+            std::vector<std::string> parts;
+            size_t start = 0;
+            for (size_t comma; (comma = rest.find(',', start)) != std::string::npos;
+                 start = comma + 1)
+                parts.push_back(rest.substr(start, comma - start));
+            parts.push_back(rest.substr(start));
+            if (parts.size() != 3)
+                fail(statement.line, "unknown directive form", statement.text);
+            out.push_back("section .bss");
+            out.push_back("alignb " + parts[2]);
+            out.push_back(nasm_name(parts[0]) + ": resb " + parts[1]);
+            out.push_back(section == "data"  ? "section .data"
+                          : section == "bss" ? "section .bss"
+                                             : "section .text");
+            return;
+        }
+        if (name == ".zero") {
+            out.push_back(section == "bss" ? "resb " + rest : "times " + rest + " db 0");
+            return;
+        }
+        if (section == "bss")
+            fail(statement.line, "initialised data in .bss", statement.text);
+        if (name == ".asciz" || name == ".ascii") {
+            out.push_back("db " + string_bytes(statement, name == ".asciz"));
+            return;
+        }
+        const std::map<std::string, std::string> data = {
+            {".byte", "db"}, {".short", "dw"}, {".long", "dd"}};
+        auto found = data.find(name);
+        if (found == data.end())
+            fail(statement.line, "unknown directive", statement.text);
+        out.push_back(found->second + " " + nasm_expression(rest, statement.line));
+    }
+
+    // The bytes of a quoted string, as numbers for db.
+    static std::string string_bytes(const Statement& statement, bool terminated) {
+        const std::string& rest = statement.rest;
+        if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+            fail(statement.line, "unknown string form", statement.text);
+        std::vector<int> bytes;
+        for (size_t i = 1; i + 1 < rest.size(); ++i) {
+            char c = rest[i];
+            if (c != '\\') {
+                bytes.push_back(static_cast<unsigned char>(c));
+                continue;
+            }
+            if (i + 2 >= rest.size())
+                fail(statement.line, "unknown string escape", statement.text);
+            char escape = rest[++i];
+            const std::map<char, int> simple = {{'n', 10},  {'t', 9},  {'r', 13},
+                                                {'\\', 92}, {'"', 34}, {'\'', 39}};
+            if (auto found = simple.find(escape); found != simple.end()) {
+                bytes.push_back(found->second);
+            } else if (escape >= '0' && escape <= '7') {
+                int value = 0;
+                for (int digits = 0; digits < 3 && rest[i] >= '0' && rest[i] <= '7'; ++digits)
+                    value = value * 8 + (rest[i++] - '0');
+                --i;
+                bytes.push_back(value & 0xFF);
+            } else {
+                fail(statement.line, "unknown string escape", statement.text);
+            }
+        }
+        if (terminated)
+            bytes.push_back(0);
+        std::string text;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            text += (i ? "," : "") + std::to_string(bytes[i]);
+        return text.empty() ? "0" : text;
+    }
+
+    // ---- Places ----
+
+    std::string reg_of(int reg, const Statement& statement) {
+        if (reg == 0 || reg == sr || reg == 3)
+            fail(statement.line, "unknown use of a special register", statement.text);
+        if (map_.in_register(reg))
+            return map_.x86[static_cast<size_t>(reg)];
+        slots_.insert(reg);
+        return "";
+    }
+
+    Place place(const Operand& operand, const Statement& statement) {
+        Place p;
+        switch (operand.mode) {
+        case Mode::imm:
+            p.kind = Place::Kind::imm;
+            p.value = operand.value;
+            return p;
+        case Mode::absolute:
+            p.kind = Place::Kind::mem;
+            p.value = operand.value;
+            return p;
+        case Mode::reg: {
+            std::string x86 = reg_of(operand.reg, statement);
+            if (!x86.empty()) {
+                p.kind = Place::Kind::reg;
+                p.reg = x86;
+                p.refs = {x86};
+            } else {
+                p.kind = Place::Kind::mem;
+                p.value = slot_name(operand.reg);
+                p.slot_reg = operand.reg;
+            }
+            return p;
+        }
+        case Mode::indexed:
+        case Mode::autoinc: {
+            std::string x86 = reg_of(operand.reg, statement);
+            p.kind = Place::Kind::mem;
+            p.value = operand.value;
+            p.stack = operand.reg == sp;
+            if (can_be_base(x86)) {
+                p.base = x86;
+            } else {
+                p.bx_source = x86.empty() ? "word [" + slot_name(operand.reg) + "]" : x86;
+                p.refs.push_back("bx");
+            }
+            if (!x86.empty())
+                p.refs.push_back(x86);
+            if (operand.mode == Mode::autoinc) {
+                p.increment = statement.instruction.width == Width::byte ? 1 : 2;
+                p.increment_reg = operand.reg;
+            }
+            return p;
+        }
+        case Mode::label:
+            break;
+        }
+        fail(statement.line, "unknown operand form", statement.text);
+    }
+
+    // The text of a register or immediate operand at a width.
+    static std::string direct_text(const Place& p, Width width) {
+        if (p.kind == Place::Kind::imm)
+            return p.value;
+        return width == Width::byte ? low_byte(p.reg) : p.reg;
+    }
+
+    // After a byte write to a register, the MSP430 clears its high byte.
+    void clear_high_byte(const Place& d, Emitter& e) {
+        if (d.kind == Place::Kind::reg)
+            e.emit("mov " + high_byte(d.reg) + ", 0");
+        else if (d.slot_reg >= 0)
+            e.emit("mov byte [" + slot_name(d.slot_reg) + "+1], 0");
+    }
+
+    // @rN+: the register steps past what was read. LEA keeps the flags; any
+    // other step leaves them unknown.
+    void step_autoincrement(const Place& s, Emitter& e) {
+        if (s.increment == 0)
+            return;
+        std::string x86 = map_.x86[static_cast<size_t>(s.increment_reg)];
+        if (can_be_base(x86)) {
+            e.emit("lea " + x86 + ", [" + x86 + "+" + std::to_string(s.increment) + "]");
+            return;
+        }
+        std::string target = x86.empty() ? "word [" + slot_name(s.increment_reg) + "]" : x86;
+        e.emit("add " + target + ", " + std::to_string(s.increment));
+        flags_ = {};
+    }
+
+    // ---- Flags ----
+
+    // True when some later instruction reads the flag the test names before
+    // an instruction sets the flags again or control leaves the straight line.
+    template <typename Reads> bool read_later(Reads reads) const {
+        for (size_t i = at_ + 1; i < statements_.size(); ++i) {
+            const Statement& statement = statements_[i];
+            if (statement.kind == Statement::Kind::label)
+                return false;
+            if (statement.kind != Statement::Kind::instruction)
+                continue;
+            const Instruction& next = statement.instruction;
+            if (reads(next))
+                return true;
+            if (flag_setters.count(next.opcode) || next.opcode == "jmp" || next.opcode == "ret" ||
+                next.opcode == "call" || next.opcode == "br")
+                return false;
+        }
+        return false;
+    }
+    static bool reads_status(const Instruction& next) {
+        for (const Operand& operand : next.operands)
+            if (operand.reg == sr)
+                return true;
+        return false;
+    }
+    bool carry_read_later() const {
+        return read_later([](const Instruction& next) {
+            return carry_readers.count(next.opcode) > 0 || reads_status(next);
+        });
+    }
+    bool any_flag_read_later() const {
+        return read_later([](const Instruction& next) {
+            return find_rule(jump_rules, next.opcode) != nullptr ||
+                   carry_readers.count(next.opcode) > 0 || reads_status(next);
+        });
+    }
+
+    void require_carry(CarryIn carry_in, const Statement& statement, Emitter& e) {
+        if (carry_in == CarryIn::none)
+            return;
+        if (flags_.c == Carry::unknown)
+            fail(statement.line, "the carry it reads is not known here", statement.text);
+        Carry wanted = carry_in == CarryIn::same ? Carry::same : Carry::inverted;
+        if (flags_.c != wanted)
+            e.emit("cmc");
+    }
+
+    // ---- Instructions ----
+
+    void instruction(const Statement& statement, Emitter& e) {
+        Instruction in = statement.instruction;
+        if (const AliasRule* alias = find_rule(alias_rules, in.opcode)) {
+            if (in.operands.size() != 1)
+                fail(statement.line, "unknown operand form", statement.text);
+            Operand source = std::string(alias->source) == "dst"
+                                 ? in.operands[0]
+                                 : Operand{Mode::imm, -1, alias->source + 1};
+            in.opcode = alias->core;
+            in.operands.insert(in.operands.begin(), source);
+        }
+        if (in.opcode == "pop" && in.operands.size() == 1 && in.width == Width::word) {
+            pop(statement, in.operands[0], e);
+            return;
+        }
+        if (in.opcode == "mov" && in.operands.size() == 2 && in.operands[0].mode == Mode::reg &&
+            in.operands[0].reg == sr) {
+            read_status(statement, in.operands[1], e);
+            return;
+        }
+        if (const BinaryRule* rule = find_rule(binary_rules, in.opcode)) {
+            if (in.operands.size() != 2)
+                fail(statement.line, "unknown operand form", statement.text);
+            binary(*rule, statement, in, e);
+            return;
+        }
+        if (const UnaryRule* rule = find_rule(unary_rules, in.opcode)) {
+            if (in.operands.size() != 1 || (!rule->bytes && in.width == Width::byte))
+                fail(statement.line, "unknown operand form", statement.text);
+            require_carry(rule->carry_in, statement, e);
+            unary(rule->x86, statement, in.operands[0], in.width, e);
+            flags_ = flags_after(rule->effect, flags_);
+            return;
+        }
+        if (const JumpRule* rule = find_rule(jump_rules, in.opcode)) {
+            jump(*rule, statement, in, e);
+            return;
+        }
+        if (in.opcode == "swpb" && in.operands.size() == 1 && in.width == Width::word) {
+            swap_bytes(statement, in.operands[0], e);
+            return;
+        }
+        if (in.opcode == "sxt" && in.operands.size() == 1 && in.width == Width::word) {
+            sign_extend(statement, in.operands[0], e);
+            return;
+        }
+        if (in.opcode == "push" && in.operands.size() == 1 && in.width == Width::word) {
+            push(statement, in.operands[0], e);
+            return;
+        }
+        if (in.opcode == "call" && in.operands.size() == 1 && in.width == Width::word) {
+            call(statement, in.operands[0], e);
+            return;
+        }
+        if (in.opcode == "ret" && in.operands.empty()) {
+            e.emit("ret");
+            flags_ = {};
+            return;
+        }
+        fail(statement.line, "unknown instruction", statement.text);
+    }
+
+    void binary(const BinaryRule& rule, const Statement& statement, const Instruction& in,
+                Emitter& e) {
+        Width width = in.width;
+        Place s = place(in.operands[0], statement);
+        Place d = place(in.operands[1], statement);
+        if (in.operands[1].mode == Mode::imm || in.operands[1].mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        std::string op = rule.x86;
+        require_carry(rule.carry_in, statement, e);
+        Flags after = flags_after(rule.effect, flags_);
+        std::string opcode = rule.opcode;
+
+        if (opcode == "bic") {
+            // dst &= ~src: an immediate is inverted by nasm, anything else in BX.
+            if (s.kind == Place::Kind::imm) {
+                s.value = "~(" + s.value + ")";
+            } else {
+                s = load_into_bx(s, d, width, statement, e);
+                e.emit("not bx");
+            }
+        }
+        if (s.kind == Place::Kind::imm && shortcut(opcode, s.value, d, width, e, after)) {
+            flags_ = after;
+            return;
+        }
+        bool byte = width == Width::byte;
+        bool d_lacks_byte = byte && d.kind == Place::Kind::reg && !has_byte_form(d.reg);
+        bool s_lacks_byte = byte && s.kind == Place::Kind::reg && !has_byte_form(s.reg);
+
+        if (opcode == "mov" && byte && d.kind == Place::Kind::reg && !d_lacks_byte) {
+            // A byte moved into a register: the high byte is cleared.
+            if (s.kind == Place::Kind::imm)
+                e.emit("mov " + d.reg + ", (" + s.value + ") & 0xFF");
+            else if (s.kind == Place::Kind::reg && s.reg == d.reg)
+                e.emit("mov " + high_byte(d.reg) + ", 0");
+            else if (s.kind == Place::Kind::reg && !s_lacks_byte) {
+                e.emit("mov " + low_byte(d.reg) + ", " + low_byte(s.reg));
+                e.emit("mov " + high_byte(d.reg) + ", 0");
+            } else {
+                std::string source = s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::byte);
+                if (s.kind == Place::Kind::reg) {
+                    e.emit("mov " + d.reg + ", " + s.reg);
+                } else {
+                    e.emit("mov " + low_byte(d.reg) + ", " + source);
+                }
+                e.emit("mov " + high_byte(d.reg) + ", 0");
+            }
+            step_autoincrement(s, e);
+            flags_ = after;
+            return;
+        }
+
+        if (d_lacks_byte) {
+            // A byte operation on SI, DI, BP or SP goes through BL.
+            std::string spare;
+            std::string source;
+            if (s.needs_bx() || s_lacks_byte) {
+                spare = spare_register(s, d, Width::byte, statement.line, statement.text);
+                e.push(spare);
+                e.emit("mov " + (s_lacks_byte ? spare : low_byte(spare)) + ", " +
+                       (s_lacks_byte ? s.reg : e.memory(s, Width::byte)));
+                source = low_byte(spare);
+            } else {
+                source = s.is_mem() ? e.memory(s, Width::byte) : direct_text(s, width);
+            }
+            if (rule.reads)
+                e.emit("mov bx, " + d.reg);
+            e.emit(op + " bl, " + source);
+            if (rule.writes) {
+                e.emit("mov bh, 0");
+                e.emit("mov " + d.reg + ", bx");
+            }
+            if (!spare.empty())
+                e.pop(spare);
+            step_autoincrement(s, e);
+            flags_ = after;
+            return;
+        }
+
+        if (d.kind == Place::Kind::reg) {
+            std::string source;
+            if (s_lacks_byte) {
+                e.emit("mov bx, " + s.reg);
+                source = "bl";
+            } else {
+                source = s.is_mem() ? e.memory(s, width) : direct_text(s, width);
+            }
+            e.emit(op + " " + direct_text(d, width) + ", " + source);
+            if (byte && rule.writes)
+                clear_high_byte(d, e);
+            step_autoincrement(s, e);
+            flags_ = after;
+            return;
+        }
+
+        // The destination is memory.
+        std::string value_reg = byte ? "bl" : "bx";
+        if (s.kind == Place::Kind::imm || (s.kind == Place::Kind::reg && !s_lacks_byte)) {
+            std::string target = e.memory(d, width);
+            e.emit(op + " " + target + ", " + direct_text(s, width));
+        } else if (!d.needs_bx()) {
+            // The source goes through BX.
+            e.emit("mov " + (s_lacks_byte ? "bx" : value_reg) + ", " +
+                   (s_lacks_byte ? s.reg : e.memory(s, width)));
+            std::string target = e.memory(d, width);
+            e.emit(op + " " + target + ", " + value_reg);
+        } else if (opcode == "mov" && !byte && s.is_mem()) {
+            e.push(e.memory(s, width));
+            std::string target = e.memory(d, width);
+            e.pop(target);
+        } else {
+            std::string spare = spare_register(s, d, width, statement.line, statement.text);
+            e.push(spare);
+            std::string spare_text = byte ? low_byte(spare) : spare;
+            e.emit("mov " + (s_lacks_byte ? spare : spare_text) + ", " +
+                   (s_lacks_byte ? s.reg : e.memory(s, width)));
+            std::string target = e.memory(d, width);
+            e.emit(op + " " + target + ", " + spare_text);
+            e.pop(spare);
+        }
+        if (byte && rule.writes)
+            clear_high_byte(d, e);
+        step_autoincrement(s, e);
+        flags_ = after;
+    }
+
+    // The source's word in BX (for bic), where the destination does not need BX.
+    Place load_into_bx(const Place& s, const Place& d, Width width, const Statement& statement,
+                       Emitter& e) {
+        if (d.needs_bx() || s.increment != 0)
+            fail(statement.line, "unknown operand form", statement.text);
+        if (s.kind == Place::Kind::reg)
+            e.emit("mov bx, " + s.reg);
+        else
+            e.emit("mov " + std::string(width == Width::byte ? "bl" : "bx") + ", " +
+                   e.memory(s, width));
+        Place bx;
+        bx.kind = Place::Kind::reg;
+        bx.reg = "bx";
+        bx.refs = {"bx"};
+        return bx;
+    }
+
+    // Shorter x86 forms of some immediate operations, where the flags they
+    // leave otherwise are not read. False when none applies.
+    bool shortcut(const std::string& opcode, const std::string& value, const Place& d, Width width,
+                  Emitter& e, Flags& after) {
+        bool reg = d.kind == Place::Kind::reg && (width == Width::word || has_byte_form(d.reg));
+        if (!reg || (width == Width::byte && opcode != "cmp"))
+            return false;
+        std::string target = direct_text(d, width);
+        if (opcode == "cmp" && value == "0") {
+            e.emit("test " + target + ", " + target);
+            return true;
+        }
+        if (opcode == "mov" && value == "0" && !any_flag_read_later()) {
+            e.emit("xor " + target + ", " + target);
+            after = {};
+            return true;
+        }
+        int steps = 0;
+        if (opcode == "add" && (value == "1" || value == "2"))
+            steps = std::stoi(value);
+        else if ((opcode == "add" && (value == "-1" || value == "-2")) ||
+                 (opcode == "sub" && (value == "1" || value == "2")))
+            steps = -std::abs(std::stoi(value));
+        if (steps == 0 || carry_read_later())
+            return false;
+        for (int i = 0; i < std::abs(steps); ++i)
+            e.emit((steps > 0 ? "inc " : "dec ") + target);
+        // INC and DEC leave the carry alone; two of them may hide an overflow.
+        after = {Carry::unknown, true, true, std::abs(steps) == 1};
+        return true;
+    }
+
+    // A one-operand instruction on a destination, in its x86 form.
+    void unary(const std::string& pattern, const Statement& statement, const Operand& operand,
+               Width width, Emitter& e) {
+        Place d = place(operand, statement);
+        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        auto with = [&](const std::string& target) {
+            std::string text = pattern;
+            text.replace(text.find("%s"), 2, target);
+            e.emit(text);
+        };
+        bool byte = width == Width::byte;
+        if (d.kind == Place::Kind::reg && byte && !has_byte_form(d.reg)) {
+            e.emit("mov bx, " + d.reg);
+            with("bl");
+            e.emit("mov bh, 0");
+            e.emit("mov " + d.reg + ", bx");
+            return;
+        }
+        with(d.kind == Place::Kind::reg ? direct_text(d, width) : e.memory(d, width));
+        if (byte)
+            clear_high_byte(d, e);
+    }
+
+    void swap_bytes(const Statement& statement, const Operand& operand, Emitter& e) {
+        Place d = place(operand, statement);
+        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        if (d.kind == Place::Kind::reg && has_byte_form(d.reg)) {
+            e.emit("xchg " + low_byte(d.reg) + ", " + high_byte(d.reg));
+        } else if (d.kind == Place::Kind::reg) {
+            e.emit("mov bx, " + d.reg);
+            e.emit("xchg bl, bh");
+            e.emit("mov " + d.reg + ", bx");
+        } else if (!d.needs_bx()) {
+            std::string target = e.memory(d, Width::word);
+            e.emit("mov bx, " + target);
+            e.emit("xchg bl, bh");
+            e.emit("mov " + target + ", bx");
+        } else {
+            std::string spare = spare_register(d, d, Width::byte, statement.line, statement.text);
+            e.push(spare);
+            std::string target = e.memory(d, Width::word);
+            e.emit("mov " + spare + ", " + target);
+            e.emit("xchg " + low_byte(spare) + ", " + high_byte(spare));
+            e.emit("mov " + target + ", " + spare);
+            e.pop(spare);
+        }
+    }
+
+    // SXT sets the flags from the result; CBW sets none, so none are known.
+    void sign_extend(const Statement& statement, const Operand& operand, Emitter& e) {
+        Place d = place(operand, statement);
+        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        if (d.kind == Place::Kind::reg && d.reg == "ax") {
+            e.emit("cbw");
+        } else {
+            std::string target = d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word);
+            e.emit("xchg ax, " + target);
+            e.emit("cbw");
+            e.emit("xchg ax, " + target);
+        }
+        flags_ = {};
+    }
+
+    void push(const Statement& statement, const Operand& operand, Emitter& e) {
+        Place s = place(operand, statement);
+        if (s.kind == Place::Kind::reg) {
+            e.emit("push " + s.reg);
+        } else if (s.kind == Place::Kind::imm) {
+            if (cpu_ == Cpu::i80186) {
+                e.emit("push word " + s.value);
+            } else {
+                e.emit("mov bx, " + s.value);
+                e.emit("push bx");
+            }
+        } else {
+            e.emit("push " + e.memory(s, Width::word));
+        }
+        step_autoincrement(s, e);
+    }
+
+    void pop(const Statement& statement, const Operand& operand, Emitter& e) {
+        Place d = place(operand, statement);
+        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        e.emit("pop " + (d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word)));
+    }
+
+    void call(const Statement& statement, const Operand& operand, Emitter& e) {
+        if (operand.mode == Mode::imm) {
+            e.emit("call " + operand.value);
+        } else {
+            Place s = place(operand, statement);
+            if (operand.mode == Mode::autoinc)
+                fail(statement.line, "unknown operand form", statement.text);
+            e.emit("call " + (s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::word)));
+        }
+        flags_ = {};
+    }
+
+    void jump(const JumpRule& rule, const Statement& statement, const Instruction& in, Emitter& e) {
+        if (in.operands.size() != 1 || in.operands[0].mode != Mode::label)
+            fail(statement.line, "unknown operand form", statement.text);
+        if ((rule.c && flags_.c == Carry::unknown) || (rule.z && !flags_.z) ||
+            (rule.n && !flags_.n) || (rule.v && !flags_.v))
+            fail(statement.line, "the flags it reads are not known here", statement.text);
+        const char* x86 = flags_.c == Carry::inverted ? rule.when_inverted : rule.when_same;
+        e.emit(std::string(x86) + " " + in.operands[0].value);
+    }
+
+    // mov r2, rX: the MSP430 status word, C in bit 0, Z in 1, N in 2, V in 8,
+    // built in BX by LEA, which leaves the flags as they are.
+    void read_status(const Statement& statement, const Operand& operand, Emitter& e) {
+        if (flags_.c == Carry::unknown || !flags_.z || !flags_.n || !flags_.v)
+            fail(statement.line, "the flags it reads are not known here", statement.text);
+        Place d = place(operand, statement);
+        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        e.emit("mov bx, 0");
+        const std::pair<std::string, int> bits[] = {
+            {flags_.c == Carry::same ? "jnc" : "jc", 1},
+            {"jnz", 2},
+            {"jns", 4},
+            {"jno", 256},
+        };
+        for (const auto& [skip, bit] : bits) {
+            std::string label = "_.status" + std::to_string(++labels_);
+            e.emit(skip + " " + label);
+            e.emit("lea bx, [bx+" + std::to_string(bit) + "]");
+            e.lines.push_back(label + ":");
+        }
+        e.emit("mov " + (d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word)) + ", bx");
+    }
+
+    const std::vector<Statement>& statements_;
+    Cpu cpu_;
+    size_t at_ = 0;
+    std::set<std::string> functions_;
+    std::set<int> slots_;
+    RegisterMap map_ = RegisterMap::for_function({});
+    Flags flags_;
+    int labels_ = 0;
+};
+
+} // namespace
+
+std::string lower(const std::vector<Statement>& statements, Cpu cpu) {
+    return Lowerer(statements, cpu).run();
+}
+
+} // namespace msp430
