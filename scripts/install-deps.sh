@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing.
 set -eu
-packages=(cmake g++ make pkg-config libgtest-dev libunicorn-dev python3 nasm clang-14 llvm-14
+packages=(cmake g++ make pkg-config libgtest-dev libunicorn-dev python3
+          clang-14 llvm-14 nasm
           dosbox clang libclang-rt-14-dev clang-format)
 missing=()
 for package in "${packages[@]}"; do

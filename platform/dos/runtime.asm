@@ -8,7 +8,7 @@
 ; BP and the register words msp_r4 to msp_r10 are preserved across a call;
 ; AX, BX, CX and DX are not. PROGRAM_MAIN is the tool's entry and PROGRAM_NAME
 ; its name, for argv[0].
-    cpu CPU
+    cpu 8086
     org 100h
 
     section .text

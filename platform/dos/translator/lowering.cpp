@@ -273,8 +273,7 @@ std::string spare_register(const Place& a, const Place& b, Width width, int line
 
 class Lowerer {
   public:
-    Lowerer(const std::vector<Statement>& statements, Cpu cpu)
-        : statements_(statements), cpu_(cpu) {}
+    explicit Lowerer(const std::vector<Statement>& statements) : statements_(statements) {}
 
     std::string run() {
         std::vector<std::string> out;
@@ -933,12 +932,8 @@ class Lowerer {
         if (s.kind == Place::Kind::reg) {
             e.emit("push " + s.reg);
         } else if (s.kind == Place::Kind::imm) {
-            if (cpu_ == Cpu::i80186) {
-                e.emit("push word " + s.value);
-            } else {
-                e.emit("mov bx, " + s.value);
-                e.emit("push bx");
-            }
+            e.emit("mov bx, " + s.value);
+            e.emit("push bx");
         } else {
             e.emit("push " + e.memory(s, Width::word));
         }
@@ -999,7 +994,6 @@ class Lowerer {
     }
 
     const std::vector<Statement>& statements_;
-    Cpu cpu_;
     size_t at_ = 0;
     std::set<std::string> functions_;
     std::set<int> slots_;
@@ -1010,8 +1004,8 @@ class Lowerer {
 
 } // namespace
 
-std::string lower(const std::vector<Statement>& statements, Cpu cpu) {
-    return Lowerer(statements, cpu).run();
+std::string lower(const std::vector<Statement>& statements) {
+    return Lowerer(statements).run();
 }
 
 } // namespace msp430

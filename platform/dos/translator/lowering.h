@@ -1,4 +1,5 @@
-// Lowers parsed MSP430 statements to 8086 assembly for nasm.
+// Lowers parsed MSP430 statements to 8086 assembly for nasm: 8086
+// instructions only, so the programs run on every PC that runs DOS.
 //
 // Registers: r1 is SP; r12, r13 and r14, the first arguments and the result,
 // are AX, DX and CX. In each function the three callee-saved registers it uses
@@ -13,10 +14,8 @@
 
 namespace msp430 {
 
-enum class Cpu { i8086, i80186 };
-
 // The nasm text of a whole file. Throws TranslationError, naming the line, on
 // any instruction, operand form, directive or flag use no rule covers.
-std::string lower(const std::vector<Statement>& statements, Cpu cpu);
+std::string lower(const std::vector<Statement>& statements);
 
 } // namespace msp430

@@ -1,29 +1,19 @@
-// msp430_to_nasm [--cpu 8086|186] INPUT OUTPUT: translates the MSP430
+// msp430_to_nasm INPUT OUTPUT: translates the MSP430
 // assembly of one program, as llc writes it, into 8086 assembly for nasm.
 #include "lowering.h"
 #include "msp430_syntax.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 int main(int argc, char** argv) {
-    msp430::Cpu cpu = msp430::Cpu::i80186;
-    int first = 1;
-    if (argc == 5 && std::strcmp(argv[1], "--cpu") == 0) {
-        first = 3;
-        if (std::strcmp(argv[2], "8086") == 0)
-            cpu = msp430::Cpu::i8086;
-        else if (std::strcmp(argv[2], "186") != 0)
-            first = argc;
-    }
-    if (argc - first != 2) {
-        std::fprintf(stderr, "usage: msp430_to_nasm [--cpu 8086|186] INPUT OUTPUT\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: msp430_to_nasm INPUT OUTPUT\n");
         return 2;
     }
-    const char* input = argv[first];
-    const char* output = argv[first + 1];
+    const char* input = argv[1];
+    const char* output = argv[2];
     std::ifstream in(input);
     if (!in) {
         std::fprintf(stderr, "msp430_to_nasm: cannot read %s\n", input);
@@ -33,7 +23,7 @@ int main(int argc, char** argv) {
     source << in.rdbuf();
     std::string text;
     try {
-        text = msp430::lower(msp430::parse(source.str()), cpu);
+        text = msp430::lower(msp430::parse(source.str()));
     } catch (const msp430::TranslationError& error) {
         std::fprintf(stderr, "%s:%s\n", input, error.message.substr(4).c_str());
         return 1;
