@@ -22,6 +22,7 @@ struct ChangeDirectory {
     std::string path;
     char drive; // whose CDS path changes, or 0 when the change fails
     std::string stored;
+    unsigned cluster = 0; // the one DOS caches for the directory
 };
 
 class ChangeDirectoryTest : public testing::TestWithParam<ChangeDirectory> {};
@@ -33,7 +34,7 @@ TEST_P(ChangeDirectoryTest, StoresTheFullFormOfOneDrive) {
         apply_setup(machine, step);
     DosMachine expected = machine;
     if (change.drive != 0)
-        apply_change(expected, path(change.drive, change.stored));
+        apply_change(expected, directory(change.drive, change.stored, change.cluster));
 
     EXPECT_EQ(machine.change_directory(change.path), change.drive != 0);
     EXPECT_EQ(describe_differences(expected, machine), "");
@@ -42,28 +43,61 @@ TEST_P(ChangeDirectoryTest, StoresTheFullFormOfOneDrive) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ChangeDirectoryTest,
     testing::Values(
-        ChangeDirectory{{}, "c:\\dos\\sub", 'C', "C:\\DOS\\SUB"},
-        ChangeDirectory{{}, "/dos/./sub/", 'C', "C:\\DOS\\SUB"},
-        ChangeDirectory{{"cd C:\\DOS"}, "sub", 'C', "C:\\DOS\\SUB"},
-        ChangeDirectory{{"cd C:\\DOS"}, "..", 'C', "C:\\"},
-        ChangeDirectory{{"cd D:\\BIN"}, "d:..", 'D', "D:\\"},
-        ChangeDirectory{{"cd C:\\DOS", "cd D:"}, "c:sub", 'C', "C:\\DOS\\SUB"},
-        ChangeDirectory{{"cd D:"}, "\\bin", 'D', "D:\\BIN"}, ChangeDirectory{{}, "c:\\..", 0, ""},
-        ChangeDirectory{{}, "c:\\nothere", 0, ""}, ChangeDirectory{{}, "c:\\dos\\sub\\x", 0, ""},
-        ChangeDirectory{{}, "c:\\dosdosdos", 0, ""}, ChangeDirectory{{}, "c:\\do?", 0, ""},
+        ChangeDirectory{{}, "c:\\dos\\sub", 'C', "C:\\DOS\\SUB", 3},
+        ChangeDirectory{{}, "/dos/./sub/", 'C', "C:\\DOS\\SUB", 3},
+        ChangeDirectory{{"cd C:\\DOS"}, "sub", 'C', "C:\\DOS\\SUB", 3},
+        ChangeDirectory{{"cd C:\\DOS"}, "..", 'C', "C:\\", 0},
+        ChangeDirectory{{"cd D:\\BIN"}, "d:..", 'D', "D:\\", 0},
+        ChangeDirectory{{"cd C:\\DOS", "cd D:"}, "c:sub", 'C', "C:\\DOS\\SUB", 3},
+        ChangeDirectory{{"cd D:"}, "\\bin", 'D', "D:\\BIN", 2},
+        ChangeDirectory{{}, "c:\\..", 0, ""}, ChangeDirectory{{}, "c:\\nothere", 0, ""},
+        ChangeDirectory{{}, "c:\\dos\\sub\\x", 0, ""}, ChangeDirectory{{}, "c:\\dosdosdos", 0, ""},
+        ChangeDirectory{{}, "c:\\do?", 0, ""},
         ChangeDirectory{{}, "e:\\", 0, ""}, // present but not a valid drive
         ChangeDirectory{{}, "f:\\", 0, ""}, // beyond LASTDRIVE
         ChangeDirectory{{}, "1:\\", 0, ""},
-        // Through a join point onto the joined drive, which its own letter no longer reaches.
+        // Through a join point onto the joined drive, which its own letter no
+        // longer reaches; the cluster is the joined drive's.
         ChangeDirectory{
-            {"run graftdrv a: c:\\floppy"}, "c:\\floppy\\docs", 'C', "C:\\FLOPPY\\DOCS"},
+            {"run graftdrv a: c:\\floppy"}, "c:\\floppy\\docs", 'C', "C:\\FLOPPY\\DOCS", 2},
         ChangeDirectory{{"run graftdrv a: c:\\floppy"}, "a:\\docs", 0, ""},
         ChangeDirectory{{"run graftdrv a: c:\\floppy"}, "c:\\floppy\\dos", 0, ""},
-        // A substituted drive stores the real path.
-        ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\sub", 'E', "C:\\DOS\\SUB"},
-        ChangeDirectory{{"run aliasdrv e: c:\\dos", "cd E:\\SUB"}, "e:..", 'E', "C:\\DOS"},
+        // A substituted drive stores the real path and its cluster.
+        ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\sub", 'E', "C:\\DOS\\SUB", 3},
+        ChangeDirectory{{"run aliasdrv e: c:\\dos", "cd E:\\SUB"}, "e:..", 'E', "C:\\DOS", 2},
         ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\..", 0, ""},
-        ChangeDirectory{{"run aliasdrv e: c:\\"}, "e:\\data", 'E', "C:\\DATA"}));
+        ChangeDirectory{{"run aliasdrv e: c:\\"}, "e:\\data", 'E', "C:\\DATA", 5}));
+
+// DOS trusts start_cluster: a relative path at or below the current directory
+// is looked up from the cached directory, whatever the stored path says. So
+// an entry whose path was set back to the root but whose cluster was kept
+// still leads into the old directory.
+TEST(DosMachine, RelativePathsStartFromTheCachedCluster) {
+    using Names = std::vector<std::string>;
+    DosMachine machine;
+    apply_setup(machine, "mkdir A:\\DOCS\\LETTERS");
+    apply_setup(machine, "cd A:\\DOCS");
+    apply_setup(machine, "cd C:");
+    apply_change(machine, path('A', "A:\\"));
+
+    EXPECT_EQ(machine.list_directory("A:"), Names{"LETTERS"});
+    EXPECT_EQ(machine.list_directory("A:."), Names{"LETTERS"});
+    EXPECT_EQ(machine.list_directory("A:\\"), Names{"DOCS"}); // a path from the root goes by name
+    EXPECT_FALSE(machine.list_directory("A:DOCS"));           // A:\DOCS\DOCS
+    EXPECT_FALSE(machine.list_directory("A:.."));             // above the root by name
+
+    // The stored name is DOS's full form of the text; the cluster the one found.
+    DosMachine expected = machine;
+    apply_change(expected, directory('A', "A:\\LETTERS", 3));
+    EXPECT_TRUE(machine.change_directory("a:letters"));
+    EXPECT_EQ(describe_differences(expected, machine), "");
+
+    // FFFFh, or a cluster no directory has, sends the lookup by name again.
+    for (unsigned cluster : {0xFFFFu, 0x1234u}) {
+        apply_change(machine, directory('A', "A:\\", cluster));
+        EXPECT_EQ(machine.list_directory("A:"), Names{"DOCS"}) << cluster;
+    }
+}
 
 TEST(DosMachine, CurrentDirectoryIsThePathBehindTheRoot) {
     DosMachine machine;
@@ -98,7 +132,7 @@ TEST(DosMachine, MakesDirectoriesWhereAPathLeads) {
     DosMachine machine;
     apply_setup(machine, "run graftdrv a: c:\\floppy");
     EXPECT_TRUE(machine.make_directory("c:\\floppy\\docs\\new"));
-    EXPECT_TRUE(machine.directories[0].count("DOCS\\NEW"));
+    EXPECT_TRUE(machine.directories[0].contains("DOCS\\NEW"));
     EXPECT_FALSE(machine.make_directory("c:\\floppy\\docs\\new"));
     EXPECT_FALSE(machine.make_directory("c:\\nothere\\new"));
     EXPECT_FALSE(machine.make_directory("c:\\bad*name"));

@@ -88,6 +88,9 @@ void apply_setup(DosMachine& machine, const std::string& step) {
 TableChange path(char drive, const std::string& text) {
     return {TableChange::Path, drive, 0, text};
 }
+TableChange directory(char drive, const std::string& text, unsigned cluster) {
+    return {TableChange::Directory, drive, cluster, text};
+}
 TableChange flags(char drive, unsigned value) {
     return {TableChange::Flags, drive, value, {}};
 }
@@ -116,8 +119,12 @@ void apply_change(DosMachine& machine, const TableChange& change) {
     FarPtr entry = entry_of(machine, change.drive);
     switch (change.kind) {
     case TableChange::Path:
+    case TableChange::Directory:
         for (uint16_t i = 0; i <= change.text.size(); ++i)
             machine.write8(entry.plus(i), i < change.text.size() ? change.text[i] : 0);
+        if (change.kind == TableChange::Directory)
+            machine.write16(entry.plus(cds_entry::start_cluster),
+                            static_cast<uint16_t>(change.value));
         break;
     case TableChange::Flags:
         machine.write16(entry.plus(cds_entry::flags), static_cast<uint16_t>(change.value));

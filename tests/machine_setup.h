@@ -21,13 +21,16 @@ ToolEntry native_entry(const std::string& tool);
 // An expected change to DOS's tables, applied in order to a copy of the memory
 // taken before the command.
 struct TableChange {
-    enum Kind { Path, Flags, RootOffset, Dpb, StartCluster, JoinCount, CopyEntry } kind;
+    enum Kind { Path, Directory, Flags, RootOffset, Dpb, StartCluster, JoinCount, CopyEntry } kind;
     char drive;
     unsigned value;
     std::string text;
 };
 
 TableChange path(char drive, const std::string& text);
+// A change of directory by DOS: the full form it stores in path and the
+// directory's cluster it caches in start_cluster.
+TableChange directory(char drive, const std::string& text, unsigned cluster);
 TableChange flags(char drive, unsigned value);
 TableChange root_offset(char drive, unsigned value);
 TableChange dpb_at(char drive, int position); // -1 for null

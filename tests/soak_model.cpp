@@ -174,8 +174,11 @@ std::vector<std::string> differences_from_fresh(const DosMachine& machine, const
         }
         expected[cds_entry::flags] = static_cast<uint8_t>(expected_flags);
         expected[cds_entry::flags_high] = static_cast<uint8_t>(expected_flags >> 8);
-        expected[cds_entry::start_cluster] = 0xFF;
-        expected[cds_entry::start_cluster + 1] = 0xFF;
+        // Every drive usable by its letter was taken back to its root, which
+        // caches cluster 0; the others keep the FFFFh a detach writes.
+        uint16_t cluster = machine.drive_usable(drive) ? 0 : 0xFFFF;
+        expected[cds_entry::start_cluster] = static_cast<uint8_t>(cluster);
+        expected[cds_entry::start_cluster + 1] = static_cast<uint8_t>(cluster >> 8);
         expected[cds_entry::root_offset] = 2;
         expected[cds_entry::root_offset + 1] = 0;
         for (uint16_t i = cds_entry::flags; i < cds_entry::size; ++i)

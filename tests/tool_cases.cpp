@@ -9,19 +9,24 @@ const std::string join_a_floppy = "run graftdrv a: c:\\floppy";
 const std::string subst_e_dos = "run aliasdrv e: c:\\dos";
 const std::string long_name = "c:\\" + std::string(63, 'x'); // 66 characters
 
-// A change of directory on the current drive C:, undone when the tool restores
-// the saved directory; DOS leaves the longer path's tail behind the terminator.
-const TableChange c_at_floppy = path('C', "C:\\FLOPPY");
-const TableChange c_at_root = path('C', "C:\\");
+// Changes of directory as DOS makes them, with the clusters of the default
+// directories: A:\DOCS 2; C:\DOS 2, C:\DOS\SUB 3, C:\FLOPPY 4, C:\DATA 5;
+// D:\BIN 2; every root 0.
+// Every attach ends by changing back to the saved directory, C:\ here, which
+// caches the root's cluster in C:'s entry; DOS leaves a longer path's tail
+// behind the terminator.
+const TableChange c_at_floppy = directory('C', "C:\\FLOPPY", 4);
+const TableChange c_at_root = directory('C', "C:\\", 0);
+const TableChange d_at_bin = directory('D', "D:\\BIN", 2);
 // What a successful join of A: to C:\FLOPPY writes.
 const std::vector<TableChange> joined_a_floppy = {
     c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), c_at_root};
 // What unjoining A: writes after that join.
 const std::vector<TableChange> unjoined_a = {join_count(0), path('A', "A:\\"), flags('A', 0x4000)};
 // What substituting E: for C:\DOS writes, C: being the current drive at its root.
-const std::vector<TableChange> substed_e_dos = {path('C', "C:\\DOS"), copy_entry('C', 'E'),
-                                                path('C', "C:\\"),    flags('E', 0x5000),
-                                                root_offset('E', 6),  start_cluster('E', 0xFFFF)};
+const std::vector<TableChange> substed_e_dos = {
+    directory('C', "C:\\DOS", 2), copy_entry('C', 'E'), c_at_root,
+    flags('E', 0x5000),           root_offset('E', 6),  start_cluster('E', 0xFFFF)};
 } // namespace
 
 // One row per case: name, set-up, tool, arguments, output, status, table changes.
@@ -40,24 +45,24 @@ const std::vector<ToolCase> tool_cases = {
     {"join", {}, "graftdrv", {"a:", "c:\\floppy"}, "", 0, joined_a_floppy},
     {"join_drive_without_colon", {}, "graftdrv", {"a", "C:\\FLOPPY\\"}, "", 0, joined_a_floppy},
     {"join_lists_drive", {join_a_floppy}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
-    {"join_target_on_other_drive_keeps_its_directory", {}, "graftdrv", {"b:", "d:\\bin"}, "", 0, {path('D', "D:\\BIN"), join_count(1), path('B', "D:\\BIN"), flags('B', 0x6000)}},
-    {"join_relative_target_on_current_drive", {"cd C:\\DOS"}, "graftdrv", {"a:", "c:sub"}, "", 0, {path('C', "C:\\DOS\\SUB"), join_count(1), path('A', "C:\\DOS\\SUB"), flags('A', 0x6000), path('C', "C:\\DOS")}},
-    {"join_same_drive", {}, "graftdrv", {"a:", "A:\\X"}, "can't join to same drive.\n", 1, {}},
-    {"join_current_drive_echoes_as_typed", {}, "graftdrv", {"c:", "d:\\bin"}, "drive [c:] is current drive!\n", 1, {}},
-    {"join_missing_target", {}, "graftdrv", {"a:", "c:\\nothere\\"}, "can't get target directory [c:\\nothere].\n", 1, {}},
-    {"join_relative_target", {}, "graftdrv", {"a:", "floppy"}, "can't get target directory [floppy].\n", 1, {}},
-    {"join_target_without_drive", {}, "graftdrv", {"a:", "\\floppy"}, "can't get target directory [\\floppy].\n", 1, {}},
-    {"join_to_root", {}, "graftdrv", {"a:", "c:\\"}, "can't join to root directry.\n", 1, {}},
-    {"join_to_bare_drive", {}, "graftdrv", {"a:", "c:"}, "can't join to root directry.\n", 1, {}},
-    {"join_to_root_leaves_target_drive_at_root", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\"}, "can't join to root directry.\n", 1, {path('D', "D:\\")}},
-    {"join_to_root_stored_by_dos", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\bin\\.."}, "can't join to root directry.\n", 1, {path('D', "D:\\")}},
+    {"join_target_on_other_drive_keeps_its_directory", {}, "graftdrv", {"b:", "d:\\bin"}, "", 0, {d_at_bin, join_count(1), path('B', "D:\\BIN"), flags('B', 0x6000), c_at_root}},
+    {"join_relative_target_on_current_drive", {"cd C:\\DOS"}, "graftdrv", {"a:", "c:sub"}, "", 0, {directory('C', "C:\\DOS\\SUB", 3), join_count(1), path('A', "C:\\DOS\\SUB"), flags('A', 0x6000), directory('C', "C:\\DOS", 2)}},
+    {"join_same_drive", {}, "graftdrv", {"a:", "A:\\X"}, "can't join to same drive.\n", 1, {c_at_root}},
+    {"join_current_drive_echoes_as_typed", {}, "graftdrv", {"c:", "d:\\bin"}, "drive [c:] is current drive!\n", 1, {c_at_root}},
+    {"join_missing_target", {}, "graftdrv", {"a:", "c:\\nothere\\"}, "can't get target directory [c:\\nothere].\n", 1, {c_at_root}},
+    {"join_relative_target", {}, "graftdrv", {"a:", "floppy"}, "can't get target directory [floppy].\n", 1, {c_at_root}},
+    {"join_target_without_drive", {}, "graftdrv", {"a:", "\\floppy"}, "can't get target directory [\\floppy].\n", 1, {c_at_root}},
+    {"join_to_root", {}, "graftdrv", {"a:", "c:\\"}, "can't join to root directry.\n", 1, {c_at_root}},
+    {"join_to_bare_drive", {}, "graftdrv", {"a:", "c:"}, "can't join to root directry.\n", 1, {c_at_root}},
+    {"join_to_root_leaves_target_drive_at_root", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\"}, "can't join to root directry.\n", 1, {directory('D', "D:\\", 0), c_at_root}},
+    {"join_to_root_stored_by_dos", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\bin\\.."}, "can't join to root directry.\n", 1, {directory('D', "D:\\", 0), c_at_root}},
     {"join_drive_beyond_last", {}, "graftdrv", {"q:", "c:\\floppy"}, "can't get drive [q:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_non_letter_drive", {}, "graftdrv", {"1:", "c:\\floppy"}, "can't get drive [1:].\n", 1, {c_at_floppy, c_at_root}},
-    {"join_already_joined", {join_a_floppy}, "graftdrv", {"a:", "c:\\dos"}, "drive [a:] is already joined.\n", 1, {path('C', "C:\\DOS"), c_at_root}},
+    {"join_already_joined", {join_a_floppy}, "graftdrv", {"a:", "c:\\dos"}, "drive [a:] is already joined.\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     {"join_into_joined_drive", {join_a_floppy}, "graftdrv", {"b:", "a:\\docs"}, "can't get target directory [a:\\docs].\n", 1, {}},
-    {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {path('D', "D:\\BIN")}},
-    {"join_target_67_characters_is_normalised", {}, "graftdrv", {"a:", long_name + "\\"}, "can't get target directory [" + long_name + "].\n", 1, {}},
-    {"join_target_68_characters_is_kept", {}, "graftdrv", {"a:", long_name + "\\\\"}, "can't get target directory [" + long_name + "\\\\].\n", 1, {}},
+    {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin}},
+    {"join_target_67_characters_is_normalised", {}, "graftdrv", {"a:", long_name + "\\"}, "can't get target directory [" + long_name + "].\n", 1, {c_at_root}},
+    {"join_target_68_characters_is_kept", {}, "graftdrv", {"a:", long_name + "\\\\"}, "can't get target directory [" + long_name + "\\\\].\n", 1, {c_at_root}},
 
     // Unjoining.
     {"unjoin", {join_a_floppy}, "graftdrv", {"a:", "/d"}, "", 0, unjoined_a},
@@ -77,29 +82,29 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_trailing_backslash", {}, "aliasdrv", {"e:", "c:\\dos\\"}, "", 0, substed_e_dos},
     {"subst_drive_relative_source", {}, "aliasdrv", {"e:", "c:dos"}, "", 0, substed_e_dos},
     {"subst_source_with_dots", {}, "aliasdrv", {"e", "C:\\DOS\\..\\dos"}, "", 0, substed_e_dos},
-    {"subst_root", {}, "aliasdrv", {"e:", "c:"}, "", 0, {copy_entry('C', 'E'), flags('E', 0x5000), start_cluster('E', 0xFFFF)}},
-    {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {path('D', "D:\\BIN"), copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF)}},
-    {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {path('E', "C:\\DOS\\SUB"), copy_entry('E', 'F'), root_offset('F', 10), start_cluster('F', 0xFFFF)}},
-    {"subst_again_overwrites", {subst_e_dos}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {path('D', "D:\\BIN"), copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF)}},
+    {"subst_root", {}, "aliasdrv", {"e:", "c:"}, "", 0, {c_at_root, copy_entry('C', 'E'), flags('E', 0x5000), start_cluster('E', 0xFFFF)}},
+    {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), c_at_root}},
+    {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {directory('E', "C:\\DOS\\SUB", 3), copy_entry('E', 'F'), root_offset('F', 10), start_cluster('F', 0xFFFF)}},
+    {"subst_again_overwrites", {subst_e_dos}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), c_at_root}},
     {"subst_lists_drive", {subst_e_dos}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_root", {"run aliasdrv e: c:\\"}, "aliasdrv", {}, "E: => C:\\\n", 0, {}},
     {"subst_lists_root_when_deeper", {subst_e_dos, "cd E:\\SUB"}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_path_shorter_than_root_offset", {subst_e_dos, "poke E root_offset 200"}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_nothing_of_root_offset_zero", {subst_e_dos, "poke E root_offset 0"}, "aliasdrv", {}, "E: => \n", 0, {}},
-    {"subst_missing_source", {}, "aliasdrv", {"e:", "c:\\nothere"}, "can't get source directory [c:\\nothere].\n", 1, {}},
-    {"subst_source_without_drive", {}, "aliasdrv", {"e:", "dos"}, "can't get source directory [do\\].\n", 1, {}},
+    {"subst_missing_source", {}, "aliasdrv", {"e:", "c:\\nothere"}, "can't get source directory [c:\\nothere].\n", 1, {c_at_root}},
+    {"subst_source_without_drive", {}, "aliasdrv", {"e:", "dos"}, "can't get source directory [do\\].\n", 1, {c_at_root}},
     {"subst_source_on_joined_drive", {join_a_floppy}, "aliasdrv", {"e:", "a:\\docs"}, "can't get source directory [a:\\docs].\n", 1, {}},
-    {"subst_drive_beyond_last", {}, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {path('D', "D:\\BIN")}},
-    {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {path('D', "D:\\BIN")}},
+    {"subst_drive_beyond_last", {}, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {d_at_bin, c_at_root}},
+    {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin}},
 
     // Removing a substitution.
     {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000)}},
     {"unsubst_long_dpb_chain", {"reset --dpbs 5", subst_e_dos}, "aliasdrv", {"/D", "e"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000)}},
     // Found by fuzzing: a drive substituted for its own root, then removed.
-    {"unsubst_drive_substed_onto_itself", {"run aliasdrv c c:"}, "aliasdrv", {"c", "/d"}, "", 0, {flags('C', 0x4000)}},
+    {"unsubst_drive_substed_onto_itself", {"run aliasdrv c c:"}, "aliasdrv", {"c", "/d"}, "", 0, {flags('C', 0x4000), start_cluster('C', 0xFFFF)}},
     // A join through a substitution may land on the joined drive itself: the
     // same-drive check compares the letters as typed.
-    {"join_into_itself_through_substitution", {"run aliasdrv e: a:\\docs"}, "graftdrv", {"a:", "e:\\."}, "", 0, {join_count(1), flags('A', 0x6000)}}, // A: already stands at A:\DOCS
+    {"join_into_itself_through_substitution", {"run aliasdrv e: a:\\docs"}, "graftdrv", {"a:", "e:\\."}, "", 0, {directory('E', "A:\\DOCS", 2), join_count(1), flags('A', 0x6000)}}, // A: already stands at A:\DOCS
     {"unsubst_not_substed", {subst_e_dos}, "aliasdrv", {"b:", "/d"}, "drive [b:] is not substed drive.\n", 1, {}},
     {"unsubst_beyond_last", {}, "aliasdrv", {"q:", "/d"}, "can't get drive [q:].\n", 1, {}},
     {"unsubst_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "-d"}, "drive [a:] is not substed drive.\n", 1, {}},

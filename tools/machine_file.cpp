@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace {
-const char magic[] = "DOSMACHINE STATE 1\n";
+const char magic[] = "DOSMACHINE STATE 2\n";
 constexpr size_t magic_size = sizeof magic - 1;
 
 uint32_t checksum(const std::string& bytes, size_t length) {
@@ -49,11 +49,12 @@ std::string serialise_machine(const DosMachine& machine) {
     out += static_cast<char>(machine.dos_version);
     out += static_cast<char>(machine.current_drive);
     out.append(reinterpret_cast<const char*>(machine.memory.data()), machine.memory.size());
-    for (const std::set<std::string>& tree : machine.directories) {
-        put32(out, static_cast<uint32_t>(tree.size()));
-        for (const std::string& directory : tree) {
+    for (const DirectoryTree& tree : machine.directories) {
+        put32(out, static_cast<uint32_t>(tree.clusters().size()));
+        for (const auto& [directory, cluster] : tree.clusters()) {
             put32(out, static_cast<uint32_t>(directory.size()));
             out += directory;
+            put32(out, cluster);
         }
     }
     put32(out, checksum(out, out.size()));
@@ -78,8 +79,8 @@ std::optional<DosMachine> parse_machine(const std::string& bytes) {
         !reader.take(machine.memory.data(), machine.memory.size()) ||
         machine.current_drive >= DosMachine::drive_letters)
         return std::nullopt;
-    for (std::set<std::string>& tree : machine.directories) {
-        tree.clear();
+    for (DirectoryTree& tree : machine.directories) {
+        tree = DirectoryTree{};
         uint32_t count;
         if (!reader.take32(count))
             return std::nullopt;
@@ -88,9 +89,10 @@ std::optional<DosMachine> parse_machine(const std::string& bytes) {
             if (!reader.take32(length) || length == 0 || length > 255)
                 return std::nullopt;
             std::string directory(length, '\0');
-            if (!reader.take(directory.data(), length))
+            uint32_t cluster;
+            if (!reader.take(directory.data(), length) || !reader.take32(cluster) ||
+                cluster > 0xFFFF || !tree.add(directory, static_cast<uint16_t>(cluster)))
                 return std::nullopt;
-            tree.insert(directory);
         }
     }
     if (!reader.at_end())

@@ -8,6 +8,7 @@ constexpr uint8_t reserved_fill = 0xA0; // marks the CDS bytes the tools never w
 constexpr uint8_t dpb_fill = 0xCC;
 constexpr int longest_full_form = cds_entry::path_size - 1;
 constexpr int join_depth_limit = DosMachine::drive_letters;
+constexpr uint16_t cluster_not_looked_up = 0xFFFF;
 
 std::vector<std::string> split_components(const std::string& text) {
     std::vector<std::string> parts;
@@ -90,9 +91,13 @@ DosMachine::DosMachine(const MachineOptions& options)
         write16(entry.plus(cds_entry::root_offset), 2);
     }
 
-    directories[0] = {"DOCS"};
-    directories[2] = {"DOS", "DOS\\SUB", "FLOPPY", "DATA"};
-    directories[3] = {"BIN"};
+    // Numbered as made: A:\DOCS 2; C:\DOS 2, C:\DOS\SUB 3, C:\FLOPPY 4, C:\DATA 5; D:\BIN 2.
+    for (const char* path : {"DOCS"})
+        directories[0].add(path);
+    for (const char* path : {"DOS", "DOS\\SUB", "FLOPPY", "DATA"})
+        directories[2].add(path);
+    for (const char* path : {"BIN"})
+        directories[3].add(path);
 }
 
 uint16_t DosMachine::read16(FarPtr address) const {
@@ -130,6 +135,24 @@ std::string DosMachine::cds_path(FarPtr entry) const {
     return path;
 }
 
+std::optional<CdsEntry> DosMachine::entry(int drive) const {
+    std::optional<FarPtr> address = cds(drive);
+    if (!address)
+        return std::nullopt;
+    CdsEntry entry;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&entry);
+    for (uint16_t i = 0; i < cds_entry::size; ++i)
+        bytes[i] = read8(address->plus(i));
+    return entry;
+}
+
+void DosMachine::put_entry(int drive, const CdsEntry& entry) {
+    FarPtr address = *cds(drive);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&entry);
+    for (uint16_t i = 0; i < cds_entry::size; ++i)
+        write8(address.plus(i), bytes[i]);
+}
+
 FarPtr DosMachine::chain_block(int position) const {
     FarPtr block = read_ptr(list_of_lists_address.plus(list_of_lists::first_dpb));
     for (int step = 0; block.offset != dpb_block::chain_end_offset; ++step) {
@@ -148,32 +171,50 @@ bool DosMachine::drive_usable(int drive) const {
     return (flags & CDS_JOIN) == 0 && (flags & (CDS_PHYSICAL | CDS_SUBST)) != 0;
 }
 
-std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
-    int drive = current_drive;
-    std::string rest = path;
+namespace {
+// A path as a program hands it to DOS: the drive it names, or the current one,
+// and the rest, which is relative unless it starts with a backslash.
+struct DrivePath {
+    int drive;
+    std::string rest;
+    bool relative;
+};
+
+std::optional<DrivePath> split_drive(const std::string& path, int current_drive) {
+    DrivePath split{current_drive, path, true};
     if (path.size() >= 2 && path[1] == ':') {
         char letter = ascii_upper(path[0]);
         if (letter < 'A' || letter > 'Z')
             return std::nullopt;
-        drive = letter - 'A';
-        rest = path.substr(2);
+        split.drive = letter - 'A';
+        split.rest = path.substr(2);
     }
-    if (!drive_usable(drive))
-        return std::nullopt;
+    split.relative = split.rest.empty() || (split.rest[0] != '\\' && split.rest[0] != '/');
+    return split;
+}
 
+// DOS's full form of a path on a drive, built by name from the drive's CDS
+// entry; for a relative path that stays at or below the drive's current
+// directory, also the names it adds to that directory.
+struct FullForm {
+    std::string text;
+    std::optional<std::vector<std::string>> below_current;
+};
+
+std::optional<FullForm> full_form_of(const CdsEntry& entry, const DrivePath& path) {
     // The first root_offset characters of the stored path name the drive's root.
-    FarPtr entry = *cds(drive);
-    std::string stored = cds_path(entry);
-    size_t root_offset = read16(entry.plus(cds_entry::root_offset));
+    std::string stored(entry.path, text_length_within(entry.path, cds_entry::path_size));
+    size_t root_offset = entry.root_offset;
     if (root_offset < 2 || root_offset > stored.size())
         return std::nullopt;
     std::string prefix = stored.substr(0, root_offset);
     if (prefix.back() == '\\')
         prefix.pop_back();
+    std::vector<std::string> current = split_components(stored.substr(root_offset));
     std::vector<std::string> parts;
-    if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
-        parts = split_components(stored.substr(root_offset));
-    for (const std::string& part : split_components(rest)) {
+    if (path.relative)
+        parts = current;
+    for (const std::string& part : split_components(path.rest)) {
         if (part == ".")
             continue;
         if (part == "..") {
@@ -187,21 +228,35 @@ std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
         }
     }
     std::string below = join_components(parts);
-    std::string full_form = prefix.size() == 2 || !below.empty() ? prefix + "\\" + below : prefix;
-    if (full_form.size() > longest_full_form)
+    FullForm full{prefix.size() == 2 || !below.empty() ? prefix + "\\" + below : prefix, {}};
+    if (full.text.size() > longest_full_form)
         return std::nullopt;
+    if (path.relative && parts.size() >= current.size() &&
+        std::equal(current.begin(), current.end(), parts.begin()))
+        full.below_current = std::vector<std::string>(parts.begin() + current.size(), parts.end());
+    return full;
+}
 
-    // A path that runs through a join point continues on the joined drive.
+// Where a full form lies on the drives once join points are followed.
+struct Location {
+    int drive;
+    std::string path; // "" for the root, else "DOS\SUB"
+    bool through_join;
+};
+
+std::optional<Location> follow_joins(const DosMachine& machine, const std::string& full_form) {
     std::string physical = full_form;
+    bool through_join = false;
     for (int depth = 0;; ++depth) {
         if (depth == join_depth_limit)
             return std::nullopt;
         bool moved = false;
-        for (int joined = 0; joined < last_drive() && !moved; ++joined) {
-            FarPtr candidate = *cds(joined);
-            if ((read16(candidate.plus(cds_entry::flags)) & CDS_JOIN) == 0)
+        for (int joined = 0; joined < machine.last_drive() && !moved; ++joined) {
+            CdsEntry candidate = *machine.entry(joined);
+            if ((candidate.flags & CDS_JOIN) == 0)
                 continue;
-            std::string point = cds_path(candidate);
+            std::string point(candidate.path,
+                              text_length_within(candidate.path, cds_entry::path_size));
             bool inside = physical.compare(0, point.size(), point) == 0 &&
                           (physical.size() == point.size() || physical[point.size()] == '\\');
             if (point.size() <= 3 || !inside)
@@ -209,32 +264,62 @@ std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
             std::string remainder = physical.substr(point.size());
             physical = std::string{static_cast<char>('A' + joined), ':'} +
                        (remainder.empty() ? "\\" : remainder);
-            moved = true;
+            moved = through_join = true;
         }
         if (!moved)
             break;
     }
-    int physical_drive = ascii_upper(physical[0]) - 'A';
-    if (physical_drive < 0 || physical_drive >= drive_letters)
+    int drive = ascii_upper(physical[0]) - 'A';
+    if (drive < 0 || drive >= DosMachine::drive_letters)
         return std::nullopt;
-    std::string physical_path = join_components(split_components(physical.substr(2)));
-    if (!directory_exists(physical_drive, physical_path))
+    return Location{drive, join_components(split_components(physical.substr(2))), through_join};
+}
+} // namespace
+
+std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
+    std::optional<DrivePath> named = split_drive(path, current_drive);
+    if (!named || !drive_usable(named->drive))
         return std::nullopt;
-    return ResolvedPath{drive, full_form, physical_drive, physical_path};
+    CdsEntry drive_entry = *entry(named->drive);
+    std::optional<FullForm> full = full_form_of(drive_entry, *named);
+    if (!full)
+        return std::nullopt;
+    std::optional<Location> where = follow_joins(*this, full->text);
+    if (!where)
+        return std::nullopt;
+    // DOS takes a cached cluster on trust: the path is looked up from the
+    // directory it names, whatever the stored path says. A path through a
+    // join point is looked up by name.
+    if (full->below_current && drive_entry.start_cluster != cluster_not_looked_up &&
+        !where->through_join) {
+        std::optional<std::string> cached =
+            directories[where->drive].path_of(drive_entry.start_cluster);
+        if (cached) {
+            std::vector<std::string> parts = split_components(*cached);
+            parts.insert(parts.end(), full->below_current->begin(), full->below_current->end());
+            where->path = join_components(parts);
+        }
+    }
+    if (!directory_exists(where->drive, where->path))
+        return std::nullopt;
+    return ResolvedPath{named->drive, full->text, where->drive, where->path};
 }
 
 bool DosMachine::directory_exists(int drive, const std::string& path) const {
-    return path.empty() || directories[drive].count(path) != 0;
+    return directories[drive].contains(path);
 }
 
 bool DosMachine::change_directory(const std::string& path) {
     std::optional<ResolvedPath> resolved = resolve(path);
     if (!resolved)
         return false;
-    FarPtr entry = *cds(resolved->drive);
+    CdsEntry changed = *entry(resolved->drive);
     const std::string& text = resolved->full_form;
-    for (uint16_t i = 0; i <= text.size(); ++i)
-        write8(entry.plus(i), i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    std::copy(text.begin(), text.end(), changed.path);
+    changed.path[text.size()] = '\0';
+    changed.start_cluster =
+        *directories[resolved->physical_drive].cluster_of(resolved->physical_path);
+    put_entry(resolved->drive, changed);
     return true;
 }
 
@@ -269,20 +354,14 @@ bool DosMachine::make_directory(const std::string& path) {
     std::string created = where->physical_path.empty() ? name : where->physical_path + "\\" + name;
     if (where->full_form.size() + 1 + name.size() > longest_full_form)
         return false;
-    return directories[where->physical_drive].insert(created).second;
+    return directories[where->physical_drive].add(created);
 }
 
 std::optional<std::vector<std::string>> DosMachine::list_directory(const std::string& path) const {
     std::optional<ResolvedPath> where = resolve(path);
     if (!where)
         return std::nullopt;
-    std::vector<std::string> names;
-    std::string prefix = where->physical_path.empty() ? "" : where->physical_path + "\\";
-    for (const std::string& directory : directories[where->physical_drive])
-        if (directory.size() > prefix.size() && directory.compare(0, prefix.size(), prefix) == 0 &&
-            directory.find('\\', prefix.size()) == std::string::npos)
-            names.push_back(directory.substr(prefix.size()));
-    return names;
+    return directories[where->physical_drive].children(where->physical_path);
 }
 
 bool DosMachine::change_drive_and_directory(const std::string& path) {

@@ -3,12 +3,12 @@
 // tools call, with DOS's handling of joined and substituted drives.
 #pragma once
 
-#include "core/far_pointer.h"
+#include "core/drive_tables.h"
+#include "directory_tree.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,7 @@ class DosMachine {
     std::vector<uint8_t> memory;
     uint8_t dos_version;
     uint8_t current_drive;
-    std::array<std::set<std::string>, drive_letters> directories;
+    std::array<DirectoryTree, drive_letters> directories;
 
     static uint32_t linear(FarPtr address) {
         return (uint32_t{address.segment} * 16 + address.offset) % memory_size;
@@ -57,17 +57,24 @@ class DosMachine {
     // The CDS entry of a drive, if the array has one.
     std::optional<FarPtr> cds(int drive) const;
     std::string cds_path(FarPtr entry) const;
+    // A drive's CDS entry read whole, and written back whole.
+    std::optional<CdsEntry> entry(int drive) const;
+    void put_entry(int drive, const CdsEntry& entry);
     // The DPB at a position of the chain, walked as DOS links it, or null.
     FarPtr chain_block(int position) const;
     // A drive that DOS would let a program use by its letter.
     bool drive_usable(int drive) const;
 
+    // Where a path leads, as DOS looks it up: by name from the root, or, for a
+    // relative path at or below a drive's current directory, from the
+    // directory whose cluster the drive's start_cluster caches (unless FFFFh).
     std::optional<ResolvedPath> resolve(const std::string& path) const;
     bool directory_exists(int drive, const std::string& path) const;
 
-    // INT 21h functions 3Bh and 47h (drive as in DL: 0 for the current drive,
-    // 1 for A:, ...).
+    // INT 21h function 3Bh: stores DOS's full form of the directory in the
+    // path of the drive it names, and the directory's cluster in start_cluster.
     bool change_directory(const std::string& path);
+    // INT 21h function 47h (drive as in DL: 0 for the current drive, 1 for A:).
     bool current_directory(uint8_t drive, std::string& directory) const;
 
     // Machine-level actions of the dosmachine tool.

@@ -97,10 +97,14 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
 
     // The change of directory on the way may leave the path DOS stores for the
     // directory argument; the restore undoes it only on the current drive.
+    // Both cache their directory's cluster in the drive's start_cluster.
     std::optional<int> changed = changed_directory_drive(command, before);
+    if (command.kind == Command::Attach && before.cds(before.current_drive))
+        allowed.push_back(field(*before.cds(before.current_drive), cds_entry::start_cluster, 2));
     if (changed && changed != drive) {
         FarPtr entry = *before.cds(*changed);
         allowed.push_back(field(entry, cds_entry::path, cds_entry::path_size));
+        allowed.push_back(field(entry, cds_entry::start_cluster, 2));
         DosMachine moved = before;
         moved.change_directory(command.directory);
         std::string path = after.cds_path(entry);
