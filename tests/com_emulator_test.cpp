@@ -137,6 +137,12 @@ TEST_F(ComEmulatorTest, VersionComesFromTheMachine) {
               "tail 0B [ c:\\nothere\r]\r\n30 0006 FF00 0000\r\n");
 }
 
+TEST_F(ComEmulatorTest, InstructionsThatThe80186AddedPass) {
+    ComRun result = run("i80186");
+    EXPECT_EQ(result.fault, "");
+    EXPECT_EQ(result.status, 60) << "5 * 3 << 2, from IMUL and SHL by immediates";
+}
+
 // Each case writes 5Ah at one address; the default machine has LASTDRIVE=E, so
 // its CDS array is 0100:0500 to 0100:06B7, and join_count is at 0100:005A.
 TEST_F(ComEmulatorTest, WritesReachOnlyTheProgramsSegmentTheCdsArrayAndJoinCount) {

@@ -3,6 +3,7 @@
 # that the tail names, and 47h again. Each 47h and 3Bh call is made twice, with
 # carry clear and with carry set, and both carries are shown. Exits with 0.
     .code16
+    .arch i186
     .globl _start
 _start:
     mov $tail_text, %dx
@@ -118,12 +119,14 @@ dos_twice:
     mov %dx, call_dx
     clc
     int $0x21
-    setc carry_1
+    movb $0, carry_1
+    adcb $0, carry_1
     mov call_ax, %ax
     mov call_dx, %dx
     stc
     int $0x21
-    setc carry_2
+    movb $0, carry_2
+    adcb $0, carry_2
     mov %ax, call_ax
     mov $carry_text, %dx
     call print_text

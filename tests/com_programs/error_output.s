@@ -1,5 +1,6 @@
 # Writes to handle 2, standard error, which the simulated DOS does not serve.
     .code16
+    .arch i186
     .globl _start
 _start:
     mov $0x40, %ah

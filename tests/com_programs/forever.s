@@ -1,5 +1,6 @@
 # Never exits.
     .code16
+    .arch i186
     .globl _start
 _start:
     jmp _start

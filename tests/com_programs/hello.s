@@ -1,5 +1,6 @@
 # Writes "hi" and CR LF to standard output, then exits with status 7.
     .code16
+    .arch i186
     .globl _start
 _start:
     mov $0x40, %ah

@@ -1,5 +1,6 @@
 # Executes an undefined opcode.
     .code16
+    .arch i186
     .globl _start
 _start:
     nop

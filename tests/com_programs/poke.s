@@ -1,6 +1,7 @@
 # Writes the byte 5Ah at the address its command tail gives as SSSS:OOOO, in
 # upper-case hex, then exits with status 0.
     .code16
+    .arch i186
     .globl _start
 _start:
     mov $0x82, %si

@@ -1,5 +1,6 @@
 # Calls INT 21h function 09h, which the simulated DOS does not serve.
     .code16
+    .arch i186
     .globl _start
 _start:
     mov $0x09, %ah

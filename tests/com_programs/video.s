@@ -1,5 +1,6 @@
 # Writes a character through the BIOS, INT 10h.
     .code16
+    .arch i186
     .globl _start
 _start:
     mov $0x0E41, %ax
