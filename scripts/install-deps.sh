@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing.
 set -eu
-packages=(cmake g++ make pkg-config libgtest-dev libunicorn-dev python3
+packages=(cmake g++ make pkg-config libgtest-dev libunicorn-dev libcapstone-dev python3
           clang-14 llvm-14 nasm
           dosbox clang libclang-rt-14-dev clang-format)
 missing=()

@@ -194,7 +194,11 @@ TEST_F(ComEmulatorTest, GuardsStopMisbehavingPrograms) {
     const Case cases[] = {
         {"unknown_function", {}, "1000:0102: unknown INT 21h function 09h"},
         {"video", {}, "1000:0103: unserved interrupt 10h"},
-        {"invalid", {}, "1000:0101: invalid instruction"},
+        {"invalid", {}, "1000:0101: ud2 (0F 0B): the 80186 has no two-byte opcodes (0Fh)"},
+        {"i386",
+         {},
+         "1000:0104: mov eax, 1 (66 B8 01 00 00 00): the 80186 has no prefix 66h (operand "
+         "size)"},
         {"forever", {}, "1000:0100: no exit within 10000000 instructions"},
         {"error_output",
          {},

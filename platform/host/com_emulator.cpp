@@ -2,6 +2,7 @@
 // machine's memory, and hooks serve its interrupts and guard its writes.
 #include "com_emulator.h"
 #include "core/drive_tables.h"
+#include "disassembly.h"
 
 #include <unicorn/unicorn.h>
 
@@ -241,24 +242,30 @@ class Emulation {
         set_carry(false);
     }
 
-    void observe(uint32_t address, uint32_t size) {
+    // Each instruction is judged before it runs: one outside the 80186 set
+    // stops the run, so that no newer instruction passes for palmtop code.
+    void next_instruction(uint32_t address, uint32_t size) {
         const uint8_t* bytes = machine_.memory.data() + address;
         size_t length = std::min<size_t>(size, DosMachine::memory_size - address);
-        observer_(ExecutedInstruction{address, bytes, length, cpu_80186::decode(bytes, length),
-                                      get(UC_X86_REG_CX)});
+        cpu_80186::Instruction decoded = cpu_80186::decode(bytes, length);
+        if (decoded.verdict != cpu_80186::Verdict::in_set) {
+            uint16_t ip = static_cast<uint16_t>(address - uint32_t{get(UC_X86_REG_CS)} * 16);
+            stop(disassemble(bytes, length, ip) + ": " + cpu_80186::outside_reason(decoded));
+            return;
+        }
+        if (observer_)
+            observer_(ExecutedInstruction{address, bytes, length, decoded, get(UC_X86_REG_CX)});
+        ++run_.instructions;
     }
 
     static void on_instruction(uc_engine*, uint64_t address, uint32_t size, void* data) {
         Emulation& self = *static_cast<Emulation*>(data);
         self.last_instruction_ = static_cast<uint32_t>(address);
-        if (self.run_.instructions == com_instruction_limit) {
+        if (self.run_.instructions == com_instruction_limit)
             self.stop(format("no exit within %u instructions",
                              static_cast<unsigned>(com_instruction_limit)));
-            return;
-        }
-        if (self.observer_)
-            self.observe(self.last_instruction_, size);
-        ++self.run_.instructions;
+        else
+            self.next_instruction(self.last_instruction_, size);
     }
 
     // INT instructions come here in place of the IVT: the CPU has already
