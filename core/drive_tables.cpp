@@ -1,8 +1,17 @@
 #include "drive_tables.h"
 #include "msdos_services.h"
 
+namespace {
+// A word read byte by byte, so that one at offset FFFFh takes its high byte
+// from offset 0 of the same segment, as on the 8086, where a single word
+// access would fault on later CPUs.
+uint16_t far_read_word(FarPtr address) {
+    return static_cast<uint16_t>(far_read8(address) | far_read8(address.plus(1)) << 8);
+}
+} // namespace
+
 FarPtr far_read_ptr(FarPtr address) {
-    return FarPtr{far_read16(address), far_read16(address.plus(2))};
+    return FarPtr{far_read_word(address), far_read_word(address.plus(2))};
 }
 
 FarPtr get_list_of_lists() {

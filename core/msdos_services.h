@@ -22,11 +22,10 @@ bool dos_get_current_directory(uint8_t drive, char* area);
 // INT 21h function 3Bh: returns false when DOS sets carry.
 bool dos_change_directory(const char* path);
 
-// Direct access to DOS memory.
+// Direct access to DOS memory, a byte at a time: offsets wrap within the
+// segment, and no word access can straddle its end.
 uint8_t far_read8(FarPtr address);
 void far_write8(FarPtr address, uint8_t value);
-uint16_t far_read16(FarPtr address);
-void far_write16(FarPtr address, uint16_t value);
 
 // Standard output, one character at a time, in the order of the calls.
 void console_write(char c);

@@ -1,6 +1,7 @@
 // The emulator that runs real .COM programs on the simulated machine: what the
 // served INT 21h functions return, the memory a run leaves behind, and the
 // guards that stop a misbehaving program, in-process and through dosmachine.
+#include "core/drive_tables.h"
 #include "platform/host/com_emulator.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,29 @@ TEST_F(ComEmulatorTest, WritesReachOnlyTheProgramsSegmentTheCdsArrayAndJoinCount
                       c.linear);
         EXPECT_EQ(result.fault, c.allowed ? "" : fault);
         EXPECT_TRUE(machine.memory == expected);
+    }
+}
+
+// A CDS array near the end of its segment continues at the segment's start,
+// as its offsets wrap: here five entries from 2000:FFF0 to 2000:01A7.
+TEST_F(ComEmulatorTest, WritesFollowACdsArrayThatWrapsInItsSegment) {
+    struct Case {
+        const char* address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"2000:FFEF", false}, {"2000:FFF0", true},  {"2000:FFFF", true},  {"2000:0000", true},
+        {"2000:01A7", true},  {"2000:01A8", false}, {"3000:0000", false}, // where the array would
+                                                                          // go on without the wrap
+    };
+    FarPtr cds_array = DosMachine::list_of_lists_address.plus(list_of_lists::cds_array);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        machine = DosMachine{};
+        machine.write16(cds_array, 0xFFF0);
+        machine.write16(cds_array.plus(2), 0x2000);
+        ComRun result = run("poke", {c.address});
+        EXPECT_EQ(result.fault.empty(), c.allowed) << result.fault;
     }
 }
 

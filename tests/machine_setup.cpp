@@ -22,6 +22,12 @@ FarPtr entry_of(const DosMachine& machine, char drive) {
     return *entry;
 }
 
+// "SSSS:OOOO" in hex.
+FarPtr far_address(const std::string& text) {
+    return FarPtr{static_cast<uint16_t>(std::stoul(text.substr(5), nullptr, 16)),
+                  static_cast<uint16_t>(std::stoul(text.substr(0, 4), nullptr, 16))};
+}
+
 const char* field_name(uint16_t offset) {
     if (offset < cds_entry::flags)
         return "path";
@@ -72,6 +78,14 @@ void apply_setup(DosMachine& machine, const std::string& step) {
         done = machine.make_directory(words.at(1));
     } else if (verb == "dos") {
         machine.dos_version = static_cast<uint8_t>(std::stoi(words.at(1)));
+    } else if (verb == "poke" && words.at(1) == "first_dpb") {
+        FarPtr block = far_address(words.at(2));
+        FarPtr first_dpb = DosMachine::list_of_lists_address.plus(list_of_lists::first_dpb);
+        machine.write16(first_dpb, block.offset);
+        machine.write16(first_dpb.plus(2), block.segment);
+    } else if (verb == "poke" && words.at(1).find(':') == 4) {
+        machine.write8(far_address(words[1]),
+                       static_cast<uint8_t>(std::stoul(words.at(2), nullptr, 16)));
     } else if (verb == "poke" && words.at(1) == "join_count") {
         machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
                        static_cast<uint8_t>(std::stoi(words.at(2))));

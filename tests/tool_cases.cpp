@@ -100,6 +100,8 @@ const std::vector<ToolCase> tool_cases = {
     // Removing a substitution.
     {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000)}},
     {"unsubst_long_dpb_chain", {"reset --dpbs 5", subst_e_dos}, "aliasdrv", {"/D", "e"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000)}},
+    // Found by fuzzing: a DPB link at offset FFFFh reads its high byte from offset 0 of the same segment, as on the 8086; here it leads back to the chain's first block, so E: gets the fourth.
+    {"unsubst_dpb_link_wrapping_in_its_segment", {subst_e_dos, "poke first_dpb 3000:FFE6", "poke 3000:0000 01", "poke 3000:0002 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 3), flags('E', 0x4000)}},
     // Found by fuzzing: a drive substituted for its own root, then removed.
     {"unsubst_drive_substed_onto_itself", {"run aliasdrv c c:"}, "aliasdrv", {"c", "/d"}, "", 0, {flags('C', 0x4000), start_cluster('C', 0xFFFF)}},
     // A join through a substitution may land on the joined drive itself: the

@@ -171,28 +171,6 @@ _Z10far_write86FarPtrh:
     ret
 %endif
 
-%ifdef USES__Z10far_read166FarPtr
-; uint16_t far_read16(FarPtr address)
-_Z10far_read166FarPtr:
-    mov bx, sp
-    push es
-    les bx, [bx+2]
-    mov ax, [es:bx]
-    pop es
-    ret
-%endif
-
-%ifdef USES__Z11far_write166FarPtrt
-; void far_write16(FarPtr address, uint16_t value)
-_Z11far_write166FarPtrt:
-    mov bx, sp
-    push es
-    les bx, [bx+2]
-    mov [es:bx], ax
-    pop es
-    ret
-%endif
-
 %ifdef USES__Z14far_read_block6FarPtrPvt
 ; void far_read_block(FarPtr source, void* destination, uint16_t count)
 _Z14far_read_block6FarPtrPvt:

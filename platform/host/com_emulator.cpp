@@ -50,9 +50,8 @@ class Emulation {
     Emulation(DosMachine& machine, ComRun& run, const InstructionObserver& observer)
         : machine_(machine), run_(run), observer_(observer) {
         FarPtr lol = DosMachine::list_of_lists_address;
-        cds_start_ = DosMachine::linear(machine.read_ptr(lol.plus(list_of_lists::cds_array)));
-        cds_end_ = cds_start_ +
-                   uint32_t{machine.read8(lol.plus(list_of_lists::last_drive))} * cds_entry::size;
+        cds_array_ = machine.read_ptr(lol.plus(list_of_lists::cds_array));
+        cds_bytes_ = uint32_t{machine.read8(lol.plus(list_of_lists::last_drive))} * cds_entry::size;
         join_count_ = DosMachine::linear(lol.plus(list_of_lists::join_count));
     }
     ~Emulation() {
@@ -152,10 +151,19 @@ class Emulation {
         set_carry(true);
     }
 
+    // The CDS array's bytes follow its offset, which wraps within its segment.
+    bool in_cds_array(uint32_t address) const {
+        uint32_t base = uint32_t{cds_array_.segment} * 16;
+        if (address < base || address - base >= segment_size)
+            return false;
+        uint16_t into_array = static_cast<uint16_t>(address - base - cds_array_.offset);
+        return into_array < cds_bytes_;
+    }
+
     // The program may write its own segment, the CDS array and join_count.
     bool writable(uint32_t address) const {
         return (address >= psp_base && address < psp_base + segment_size) ||
-               (address >= cds_start_ && address < cds_end_) || address == join_count_;
+               in_cds_array(address) || address == join_count_;
     }
     bool guard_write(uint32_t address) {
         if (!writable(address))
@@ -303,8 +311,8 @@ class Emulation {
     ComRun& run_;
     const InstructionObserver& observer_;
     uc_engine* uc_ = nullptr;
-    uint32_t cds_start_;
-    uint32_t cds_end_;
+    FarPtr cds_array_;
+    uint32_t cds_bytes_;
     uint32_t join_count_;
     uint32_t last_instruction_ = psp_base + program_offset;
     bool exited_ = false;

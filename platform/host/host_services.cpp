@@ -45,12 +45,6 @@ uint8_t far_read8(FarPtr address) {
 void far_write8(FarPtr address, uint8_t value) {
     machine().write8(address, value);
 }
-uint16_t far_read16(FarPtr address) {
-    return machine().read16(address);
-}
-void far_write16(FarPtr address, uint16_t value) {
-    machine().write16(address, value);
-}
 
 void console_write(char c) {
     active_output->push_back(c);

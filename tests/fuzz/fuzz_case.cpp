@@ -1,10 +1,12 @@
 #include "fuzz_case.h"
 #include "tests/machine_setup.h"
 
+#include <algorithm>
+
 namespace {
 constexpr size_t header_size = 5;
-constexpr size_t step_size = 3;
-constexpr size_t most_steps = 8;
+constexpr size_t step_size = 4;
+constexpr size_t most_steps = 12;
 constexpr int most_drives = DosMachine::drive_letters;
 constexpr int lowest_version = 3;
 constexpr int versions = 5;
@@ -41,15 +43,21 @@ std::optional<FuzzCase> decode_case(const uint8_t* data, size_t size) {
     fuzz_case.machine.last_drive = data[1] % (most_drives + 1);
     fuzz_case.machine.dpb_count = data[2] % most_dpbs;
     fuzz_case.machine.dos_version = lowest_version + data[3] % versions;
-    size_t steps = data[4] % most_steps;
+    size_t steps = data[4] % (most_steps + 1);
     size_t at = header_size;
     if (size < at + steps * step_size)
         return std::nullopt;
-    for (size_t i = 0; i < steps; ++i, at += step_size)
-        fuzz_case.setup.push_back(
-            SetupStep{static_cast<SetupStep::Kind>(data[at] % SetupStep::kinds),
-                      static_cast<uint8_t>(data[at + 1] % most_drives),
-                      static_cast<uint8_t>(data[at + 2] % setup_directories.size())});
+    for (size_t i = 0; i < steps; ++i, at += step_size) {
+        uint8_t code = data[at] % SetupStep::codes;
+        SetupStep step{std::min(static_cast<SetupStep::Kind>(code), SetupStep::EditTables),
+                       static_cast<uint8_t>(data[at + 1] % most_drives),
+                       static_cast<uint16_t>(data[at + 2] | data[at + 3] << 8)};
+        if (step.kind == SetupStep::EditTables)
+            step.edit = static_cast<TableEdit>(code - SetupStep::EditTables);
+        else
+            step.value %= setup_directories.size();
+        fuzz_case.setup.push_back(step);
+    }
 
     // The arguments follow, each ended by a NUL but the last; DOS splits the
     // command tail at blanks, so no argument is empty or holds one.
@@ -83,8 +91,13 @@ std::vector<uint8_t> encode_case(const FuzzCase& fuzz_case) {
         static_cast<uint8_t>(fuzz_case.machine.dos_version - lowest_version),
         static_cast<uint8_t>(fuzz_case.setup.size()),
     };
-    for (const SetupStep& step : fuzz_case.setup)
-        bytes.insert(bytes.end(), {step.kind, step.drive, step.directory});
+    for (const SetupStep& step : fuzz_case.setup) {
+        uint8_t code = step.kind == SetupStep::EditTables
+                           ? static_cast<uint8_t>(step.kind + static_cast<uint8_t>(step.edit))
+                           : step.kind;
+        bytes.insert(bytes.end(), {code, step.drive, static_cast<uint8_t>(step.value),
+                                   static_cast<uint8_t>(step.value >> 8)});
+    }
     for (size_t i = 0; i < fuzz_case.arguments.size(); ++i) {
         if (i > 0)
             bytes.push_back(0);
@@ -99,7 +112,7 @@ DosMachine build_machine(const FuzzCase& fuzz_case) {
         machine.make_directory(directory);
     for (const SetupStep& step : fuzz_case.setup) {
         std::string drive{static_cast<char>('A' + step.drive), ':'};
-        const std::string& directory = setup_directories[step.directory];
+        const std::string& directory = setup_directories[step.value % setup_directories.size()];
         switch (step.kind) {
         case SetupStep::Join:
         case SetupStep::Subst:
@@ -118,6 +131,9 @@ DosMachine build_machine(const FuzzCase& fuzz_case) {
             break;
         case SetupStep::SelectDrive:
             machine.select_drive(step.drive);
+            break;
+        case SetupStep::EditTables:
+            edit_tables(machine, step.edit, step.drive, step.value);
             break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "platform/host/dos_machine.h"
 #include "platform/host/host_services.h"
+#include "table_edits.h"
 #include "tests/oracle/command_line.h"
 #include "tests/oracle/tools.h"
 
@@ -17,12 +18,16 @@
 using oracle::Command;
 using oracle::Tool;
 
+// One step of a machine's set-up: a command or change of directory as a user
+// makes it, or a raw write to DOS's tables.
 struct SetupStep {
-    enum Kind : uint8_t { Join, Subst, Unjoin, Unsubst, ChangeDirectory, SelectDrive };
-    static constexpr uint8_t kinds = SelectDrive + 1;
+    enum Kind : uint8_t { Join, Subst, Unjoin, Unsubst, ChangeDirectory, SelectDrive, EditTables };
+    // The kind byte of an input: the kinds before EditTables, then one per edit.
+    static constexpr uint8_t codes = EditTables + table_edits;
     Kind kind;
-    uint8_t drive;     // 0 for A:
-    uint8_t directory; // index into setup_directories
+    uint8_t drive;  // 0 for A:; for EditTables as edit_tables takes it
+    uint16_t value; // for Join, Subst and ChangeDirectory an index into setup_directories
+    TableEdit edit = TableEdit::PathByte; // for EditTables
 };
 
 struct FuzzCase {
@@ -45,5 +50,5 @@ std::optional<FuzzCase> decode_case(const uint8_t* data, size_t size);
 std::vector<uint8_t> encode_case(const FuzzCase& fuzz_case);
 
 // The machine of a case: its options, the fixed extra directories, then the
-// set-up steps, run through the tools themselves.
+// set-up steps, the commands run through the tools themselves.
 DosMachine build_machine(const FuzzCase& fuzz_case);

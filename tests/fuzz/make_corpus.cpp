@@ -12,7 +12,11 @@ namespace {
 SetupStep step(SetupStep::Kind kind, char drive, const std::string& directory = "C:\\") {
     auto found = std::find(setup_directories.begin(), setup_directories.end(), directory);
     return SetupStep{kind, static_cast<uint8_t>(drive - 'A'),
-                     static_cast<uint8_t>(found - setup_directories.begin())};
+                     static_cast<uint16_t>(found - setup_directories.begin())};
+}
+
+SetupStep edit(TableEdit what, uint8_t drive, uint16_t value) {
+    return SetupStep{SetupStep::EditTables, drive, value, what};
 }
 
 struct Seed {
@@ -130,6 +134,75 @@ std::vector<Seed> seeds() {
          {subst_e_dos, step(SetupStep::SelectDrive, 'E')}},
         {"unsubst-joined", T::Subst, {"a:", "/d"}, {join_a_floppy}},
         {"unjoin-substed", T::Join, {"e:", "/d"}, {subst_e_dos}},
+        // Tables as other software or a damaged DOS can leave them.
+        {"hostile-cds-wrap-join",
+         T::Join,
+         {"b:", "c:\\floppy"},
+         {edit(TableEdit::MoveCds, 0, 0xFFF0)}},
+        {"hostile-cds-wrap-subst",
+         T::Subst,
+         {"a:", "c:\\dos"},
+         {edit(TableEdit::MoveCds, 1, 0xFFF0)}},
+        {"hostile-cds-wrap-unsubst",
+         T::Subst,
+         {"b:", "/d"},
+         {edit(TableEdit::MoveCds, 2, 0xFF80), step(SetupStep::Subst, 'B', "C:\\DOS")}},
+        {"hostile-dpb-wrap-unsubst",
+         T::Subst,
+         {"e:", "/d"},
+         {subst_e_dos, edit(TableEdit::MoveCds, 1, 0x0000),
+          edit(TableEdit::MoveDpbChain, 0, 0xFFE6)},
+         machine(8, 6)},
+        {"hostile-dpb-loop-unsubst",
+         T::Subst,
+         {"e:", "/d"},
+         {subst_e_dos, edit(TableEdit::LinkDpb, 1, 0)},
+         machine(8, 6)},
+        {"hostile-lastdrive-255-list", T::Subst, {}, {edit(TableEdit::LastDrive, 0, 255)}},
+        {"hostile-lastdrive-40-join",
+         T::Join,
+         {"[:", "c:\\floppy"},
+         {edit(TableEdit::LastDrive, 0, 40)}},
+        {"hostile-lastdrive-0-unjoin",
+         T::Join,
+         {"a:", "/d"},
+         {join_a_floppy, edit(TableEdit::LastDrive, 0, 0)}},
+        {"hostile-join-count-255",
+         T::Join,
+         {"a:", "c:\\floppy"},
+         {edit(TableEdit::JoinCount, 0, 255)}},
+        {"hostile-join-count-0-unjoin",
+         T::Join,
+         {"a:", "/d"},
+         {join_a_floppy, edit(TableEdit::JoinCount, 0, 0)}},
+        {"hostile-unterminated-list",
+         T::Subst,
+         {},
+         {subst_e_dos, edit(TableEdit::Unterminate, 4, 'Q')}},
+        {"hostile-unterminated-join",
+         T::Join,
+         {"a:", "c:\\dos"},
+         {edit(TableEdit::Unterminate, 2, 'Q')}},
+        {"hostile-root-offset-0-list",
+         T::Subst,
+         {},
+         {subst_e_dos, edit(TableEdit::RootOffset, 4, 0)}},
+        {"hostile-root-offset-high-subst",
+         T::Subst,
+         {"b:", "e:\\sub"},
+         {subst_e_dos, edit(TableEdit::RootOffset, 4, 0x9000)}},
+        {"hostile-flags-all-join",
+         T::Join,
+         {"a:", "c:\\floppy"},
+         {edit(TableEdit::Flags, 0, 0xFFFF)}},
+        {"hostile-flags-none-subst",
+         T::Subst,
+         {"e:", "c:\\dos"},
+         {edit(TableEdit::Flags, 2, 0x0000)}},
+        {"hostile-path-byte-join",
+         T::Join,
+         {"a:", "c:\\dos"},
+         {edit(TableEdit::PathByte, 2, 0x0200)}},
     };
     return list;
 }

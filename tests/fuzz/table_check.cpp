@@ -1,22 +1,22 @@
 #include "table_check.h"
 #include "core/drive_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <vector>
 
 namespace {
-struct Region {
-    uint32_t start;
-    uint32_t end;
-};
-
 constexpr FarPtr join_count_address =
     DosMachine::list_of_lists_address.plus(list_of_lists::join_count);
 
-Region field(FarPtr entry, uint16_t offset, uint16_t width) {
-    uint32_t start = DosMachine::linear(entry.plus(offset));
-    return Region{start, start + width};
+// The linear addresses a command may write. A field's bytes follow its
+// offset, which wraps within the segment, so they need not be contiguous.
+using Allowed = std::vector<uint32_t>;
+
+void allow(Allowed& allowed, FarPtr entry, uint16_t offset, uint16_t width) {
+    for (uint16_t i = 0; i < width; ++i)
+        allowed.push_back(DosMachine::linear(entry.plus(static_cast<uint16_t>(offset + i))));
 }
 
 std::string hex(unsigned value) {
@@ -24,16 +24,14 @@ std::string hex(unsigned value) {
     std::snprintf(text, sizeof text, "%02X", value);
     return text;
 }
-
 } // namespace
 
 std::string describe_address(const DosMachine& machine, uint32_t address) {
-    for (int drive = 0; machine.cds(drive); ++drive) {
-        uint32_t start = DosMachine::linear(*machine.cds(drive));
-        if (address >= start && address < start + cds_entry::size)
-            return std::string{"CDS entry of "} + static_cast<char>('A' + drive) + ": at offset " +
-                   hex(address - start) + "h";
-    }
+    for (int drive = 0; machine.cds(drive); ++drive)
+        for (uint16_t i = 0; i < cds_entry::size; ++i)
+            if (DosMachine::linear(machine.cds(drive)->plus(i)) == address)
+                return std::string{"CDS entry of "} + static_cast<char>('A' + drive) +
+                       ": at offset " + hex(i) + "h";
     uint32_t lol = DosMachine::linear(DosMachine::list_of_lists_address);
     if (address >= lol && address < lol + list_of_lists::size)
         return "List of Lists at offset " + hex(address - lol) + "h";
@@ -45,15 +43,33 @@ uint16_t flags_of(const DosMachine& machine, FarPtr entry) {
     return machine.read16(entry.plus(cds_entry::flags));
 }
 
-// The drive whose current directory an attach changes on its way, if any.
-std::optional<int> changed_directory_drive(const Command& command, const DosMachine& before) {
-    const std::string& directory = command.directory;
-    if (command.kind != Command::Attach || !oracle::names_drive(directory))
-        return std::nullopt;
-    int drive = oracle::drive_index(directory);
-    if (!before.cds(drive))
-        return std::nullopt;
-    return drive;
+// What a change of directory writes in an entry: the path and the cluster
+// DOS caches for it.
+std::vector<uint8_t> directory_state(const DosMachine& machine, FarPtr entry) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t i = 0; i < cds_entry::path_size; ++i)
+        bytes.push_back(machine.read8(entry.plus(i)));
+    bytes.push_back(machine.read8(entry.plus(cds_entry::start_cluster)));
+    bytes.push_back(machine.read8(entry.plus(cds_entry::start_cluster + 1)));
+    return bytes;
+}
+
+// The machines an attach's changes of directory can lead to: to the
+// directory argument, back to the saved directory of the current drive, or
+// both. Each change leaves DOS's full form and its cluster in the entry of the
+// drive it names.
+std::vector<DosMachine> directory_changes(const Command& command, const DosMachine& before) {
+    std::string current;
+    before.current_directory(0, current);
+    std::string saved =
+        std::string{static_cast<char>('A' + before.current_drive), ':', '\\'} + current;
+    DosMachine moved = before;
+    if (oracle::names_drive(command.directory))
+        moved.change_directory(command.directory);
+    std::vector<DosMachine> machines = {moved, before, moved};
+    machines[1].change_directory(saved);
+    machines[2].change_directory(saved);
+    return machines;
 }
 } // namespace
 
@@ -64,7 +80,7 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
     if (after.directories != before.directories)
         return "a directory tree changed";
 
-    std::vector<Region> allowed;
+    Allowed allowed;
     bool done = status == 0 && (command.kind == Command::Attach || command.kind == Command::Detach);
     std::optional<int> drive;
     if (done) {
@@ -75,42 +91,43 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
         FarPtr entry = *before.cds(index);
         uint16_t changed_flags = flags_of(before, entry) ^ flags_of(after, entry);
         if (tool == Tool::Join) {
-            allowed.push_back(field(entry, cds_entry::path, cds_entry::path_size));
-            allowed.push_back(field(entry, cds_entry::flags, 2));
-            allowed.push_back(field(entry, cds_entry::root_offset, 2));
-            allowed.push_back(Region{DosMachine::linear(join_count_address),
-                                     DosMachine::linear(join_count_address) + 1});
+            allow(allowed, entry, cds_entry::path, cds_entry::path_size);
+            allow(allowed, entry, cds_entry::flags, 2);
+            allow(allowed, entry, cds_entry::root_offset, 2);
+            allowed.push_back(DosMachine::linear(join_count_address));
             if ((changed_flags & ~CDS_JOIN) != 0)
                 return "a join changed flag bits other than its own";
         } else if (command.kind == Command::Attach) {
-            allowed.push_back(field(entry, 0, cds_entry::size));
+            allow(allowed, entry, 0, cds_entry::size);
         } else {
-            allowed.push_back(field(entry, cds_entry::path, cds_entry::path_size));
-            allowed.push_back(field(entry, cds_entry::flags, 2));
-            allowed.push_back(field(entry, cds_entry::dpb, 4));
-            allowed.push_back(field(entry, cds_entry::start_cluster, 2));
-            allowed.push_back(field(entry, cds_entry::root_offset, 2));
+            allow(allowed, entry, cds_entry::path, cds_entry::path_size);
+            allow(allowed, entry, cds_entry::flags, 2);
+            allow(allowed, entry, cds_entry::dpb, 4);
+            allow(allowed, entry, cds_entry::start_cluster, 2);
+            allow(allowed, entry, cds_entry::root_offset, 2);
             if ((changed_flags & ~(CDS_SUBST | CDS_PHYSICAL)) != 0)
                 return "an unsubst changed flag bits other than SUBST and PHYSICAL";
         }
     }
 
-    // The change of directory on the way may leave the path DOS stores for the
-    // directory argument; the restore undoes it only on the current drive.
-    // Both cache their directory's cluster in the drive's start_cluster.
-    std::optional<int> changed = changed_directory_drive(command, before);
-    if (command.kind == Command::Attach && before.cds(before.current_drive))
-        allowed.push_back(field(*before.cds(before.current_drive), cds_entry::start_cluster, 2));
-    if (changed && changed != drive) {
-        FarPtr entry = *before.cds(*changed);
-        allowed.push_back(field(entry, cds_entry::path, cds_entry::path_size));
-        allowed.push_back(field(entry, cds_entry::start_cluster, 2));
-        DosMachine moved = before;
-        moved.change_directory(command.directory);
-        std::string path = after.cds_path(entry);
-        if (path != before.cds_path(entry) && path != moved.cds_path(entry))
-            return std::string{"the current directory of "} + static_cast<char>('A' + *changed) +
-                   ": became " + path + ", no change of directory leads there";
+    // Other drives' current directories may only change as the attach's
+    // changes of directory leave them.
+    std::vector<DosMachine> changes;
+    for (int other = 0; command.kind == Command::Attach && before.cds(other); ++other) {
+        FarPtr entry = *before.cds(other);
+        std::vector<uint8_t> state = directory_state(after, entry);
+        if (other == drive || state == directory_state(before, entry))
+            continue;
+        if (changes.empty())
+            changes = directory_changes(command, before);
+        bool reached = false;
+        for (const DosMachine& changed : changes)
+            reached = reached || state == directory_state(changed, entry);
+        if (!reached)
+            return std::string{"the current directory of "} + static_cast<char>('A' + other) +
+                   ": became " + after.cds_path(entry) + ", no change of directory leads there";
+        allow(allowed, entry, cds_entry::path, cds_entry::path_size);
+        allow(allowed, entry, cds_entry::start_cluster, 2);
     }
 
     const uint8_t* old_bytes = before.memory.data();
@@ -120,10 +137,7 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
     for (uint32_t address = 0; address < DosMachine::memory_size; ++address) {
         if (old_bytes[address] == new_bytes[address])
             continue;
-        bool inside = false;
-        for (const Region& region : allowed)
-            inside = inside || (address >= region.start && address < region.end);
-        if (!inside)
+        if (std::find(allowed.begin(), allowed.end(), address) == allowed.end())
             return describe_address(before, address) + " changed from " + hex(old_bytes[address]) +
                    "h to " + hex(new_bytes[address]) + "h";
     }

@@ -1,7 +1,8 @@
 // libFuzzer target over the host build of both tools. Each input is one
-// command typed on a prepared machine; the run must end with status 0 or 1,
-// print only the tool's own texts and change no table byte beyond what its
-// outcome allows, and a detach must undo a successful attach. On one input in
+// command typed on a prepared machine, whose tables the tools made or raw
+// writes left as damaged or foreign software can; the run must end with
+// status 0 or 1, print only the tool's own texts and change no table byte
+// beyond what its outcome allows, and a detach must undo a successful attach. On one input in
 // 64 the real .COM program runs the same command under the CPU emulator and
 // must give the same output (CR LF apart), status and memory; the programs are
 // looked for in DRIVETOOLS_COM_DIR, and DRIVETOOLS_COM_EVERY_INPUT compares
@@ -12,22 +13,27 @@
 //   byte 1      LASTDRIVE, modulo 27 (0 to 26 entries in the CDS array)
 //   byte 2      DPB chain length, modulo 8
 //   byte 3      DOS major version, 3 plus the byte modulo 5
-//   byte 4      number of set-up steps, modulo 8
-//   then 3 bytes per set-up step:
-//               kind modulo 6: join, subst, unjoin, unsubst (each run through
-//               the tool), change directory, select drive;
-//               drive modulo 26 (A: to Z:), for the tools and select drive;
-//               directory modulo the count of setup_directories, for join,
-//               subst and change directory
+//   byte 4      number of set-up steps, modulo 13
+//   then 4 bytes per set-up step:
+//               kind modulo 16: join, subst, unjoin, unsubst (each run through
+//               the tool), change directory, select drive, then the ten raw
+//               edits of DOS's tables in the order of TableEdit;
+//               drive modulo 26 (A: to Z:), for the tools, select drive and
+//               the edits (which take it as table_edits.h says);
+//               a 16-bit value, low byte first: for join, subst and change
+//               directory an index into setup_directories (modulo their
+//               count), for the edits what they write
 //   the rest    0 to 4 arguments separated by NUL bytes. Inputs that DOS
 //               cannot hand over are rejected: an empty argument, a space, tab
 //               or CR inside one, a trailing NUL, or a command tail (a blank
 //               before each argument) longer than 126 characters.
 #include "allowed_output.h"
 #include "com_parity.h"
+#include "core/drive_tables.h"
 #include "fuzz_case.h"
 #include "table_check.h"
 #include "tests/machine_setup.h"
+#include "tests/oracle/tool_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +44,14 @@ void describe_case(const FuzzCase& fuzz_case) {
                  oracle::tool_name(fuzz_case.tool), fuzz_case.machine.last_drive,
                  fuzz_case.machine.dpb_count, fuzz_case.machine.dos_version,
                  fuzz_case.setup.size());
-    for (const SetupStep& step : fuzz_case.setup)
-        std::fprintf(stderr, " (%d %c: %s)", step.kind, 'A' + step.drive,
-                     setup_directories[step.directory].c_str());
+    for (const SetupStep& step : fuzz_case.setup) {
+        if (step.kind == SetupStep::EditTables)
+            std::fprintf(stderr, " (edit %d %c: %04Xh)", static_cast<int>(step.edit),
+                         'A' + step.drive, step.value);
+        else
+            std::fprintf(stderr, " (%d %c: %s)", step.kind, 'A' + step.drive,
+                         setup_directories[step.value].c_str());
+    }
     std::fprintf(stderr, "\narguments:");
     for (const std::string& argument : fuzz_case.arguments) {
         std::fprintf(stderr, " [");
@@ -91,10 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Command detach = oracle::classify_command(arguments, before.dos_version);
         check(fuzz_case, "detach output",
               output_fault(tool, detach, after, undo.output, undo.status));
-        if (undo.status != 0)
-            check(fuzz_case, "detach", "the detach of a drive just attached was refused");
         check(fuzz_case, "detach tables", table_fault(tool, detach, after, detached, undo.status));
-        check(fuzz_case, "detach fields", detach_fault(tool, command, before, detached));
+        // A join_count that the join took from 255 to 0 refuses the unjoin.
+        bool count_wrapped =
+            tool == Tool::Join &&
+            after.read8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count)) == 0;
+        if (count_wrapped)
+            check(fuzz_case, "detach",
+                  undo.output == oracle::join_count_error(0)
+                      ? ""
+                      : "the unjoin after a wrapped join_count was not refused");
+        else if (undo.status != 0)
+            check(fuzz_case, "detach", "the detach of a drive just attached was refused");
+        else
+            check(fuzz_case, "detach fields", detach_fault(tool, command, before, detached));
     }
 
     if (com_sampled(data, size))
