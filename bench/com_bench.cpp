@@ -6,6 +6,7 @@
 // of its own, so the difference is what the unpacking stub costs.
 #include "clock_estimate.h"
 #include "platform/host/com_emulator.h"
+#include "platform/host/command_line.h"
 
 #include <cstdio>
 #include <fstream>
@@ -40,7 +41,7 @@ bool read(const std::string& path, std::vector<uint8_t>& bytes) {
 Measure measure(DosMachine& machine, const std::vector<uint8_t>& program,
                 const std::vector<std::string>& arguments) {
     ClockEstimate estimate;
-    ComRun run = run_com_program(machine, program, arguments,
+    ComRun run = run_com_program(machine, program, command_tail(arguments),
                                  [&](const ExecutedInstruction& i) { estimate.observe(i); });
     Measure result{run.instructions, estimate.milliseconds(), estimate.untimed(), run.fault};
     if (result.failure.empty() && run.status != 0)

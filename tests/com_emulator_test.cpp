@@ -3,6 +3,7 @@
 // guards that stop a misbehaving program, in-process and through dosmachine.
 #include "core/drive_tables.h"
 #include "platform/host/com_emulator.h"
+#include "platform/host/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class ComEmulatorTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(directory); }
 
     ComRun run(const std::string& name, const std::vector<std::string>& arguments = {}) {
-        return run_com_program(machine, program(name), arguments);
+        return run_com_program(machine, program(name), command_tail(arguments));
     }
 
     // dosmachine run on a state file of this test's own.

@@ -1,6 +1,7 @@
 #include "machine_setup.h"
 #include "core/drive_tables.h"
 #include "join/join_tool.h"
+#include "platform/host/command_line.h"
 #include "subst/subst_tool.h"
 
 #include <sstream>
@@ -71,7 +72,9 @@ void apply_setup(DosMachine& machine, const std::string& step) {
         machine = DosMachine{options};
     } else if (verb == "run") {
         std::vector<std::string> arguments(words.begin() + 2, words.end());
-        done = run_native_tool(machine, native_entry(words.at(1)), words[1], arguments).status == 0;
+        done =
+            run_native_tool(machine, native_entry(words.at(1)), words[1], command_tail(arguments))
+                .status == 0;
     } else if (verb == "cd") {
         done = machine.change_drive_and_directory(words.at(1));
     } else if (verb == "mkdir") {

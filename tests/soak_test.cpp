@@ -4,6 +4,7 @@
 // fresh one again, apart from what the tools leave on purpose.
 #include "core/drive_tables.h"
 #include "machine_setup.h"
+#include "platform/host/command_line.h"
 #include "platform/host/host_services.h"
 #include "soak_model.h"
 
@@ -47,7 +48,7 @@ struct Soak {
             detach ? (join ? model.unjoin(arguments[0]) : model.unsubst(arguments[0]))
                    : (join ? model.join(arguments[0], arguments[1])
                            : model.subst(arguments[0], arguments[1]));
-        ToolRun run = run_native_tool(machine, native_entry(tool), tool, arguments);
+        ToolRun run = run_native_tool(machine, native_entry(tool), tool, command_tail(arguments));
         std::string what =
             "step " + std::to_string(step) + ": " + tool + " " + arguments[0] + " " + arguments[1];
         ASSERT_EQ(run.output, expected.output) << what;

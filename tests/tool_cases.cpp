@@ -41,6 +41,17 @@ const std::vector<ToolCase> tool_cases = {
     {"join_needs_dos_5", {"dos 4"}, "graftdrv", {"a:", "c:\\floppy"}, "This program requires DOS-5.\n", 1, {}},
     {"unjoin_needs_dos_5", {join_a_floppy, "dos 4"}, "graftdrv", {"a:", "/d"}, "This program requires DOS-5.\n", 1, {}},
 
+    // The command line: both builds split the one command tail as the DOS startup does.
+    {"join_empty_argument_is_none", {join_a_floppy}, "graftdrv", {""}, "A: => C:\\FLOPPY\n", 0, {}},
+    {"join_empty_arguments_between", {}, "graftdrv", {"", "a:", "", "c:\\floppy", ""}, "", 0, joined_a_floppy},
+    {"join_tab_separates", {}, "graftdrv", {"a:\tc:\\floppy"}, "", 0, joined_a_floppy},
+    {"join_runs_of_blanks_and_tabs", {}, "graftdrv", {"  a: \t ", "\t\tc:\\floppy  "}, "", 0, joined_a_floppy},
+    {"join_tab_inside_directory_makes_three", {}, "graftdrv", {"a:", "c:\\floppy\tx"}, join_usage, 1, {}},
+    {"join_tail_of_126_characters", {}, "graftdrv", {std::string(113, ' ') + "a:", "c:\\floppy"}, "", 0, joined_a_floppy},
+    {"join_nul_ends_the_command_line", {}, "graftdrv", {std::string("a:\0c:\\floppy", 12)}, join_usage, 1, {}},
+    {"unjoin_switch_behind_a_tab", {join_a_floppy}, "graftdrv", {"a:\t/d"}, "", 0, unjoined_a},
+    {"subst_blanks_alone_list", {subst_e_dos}, "aliasdrv", {" \t ", "\t"}, "E: => C:\\DOS\n", 0, {}},
+
     // Joining.
     {"join", {}, "graftdrv", {"a:", "c:\\floppy"}, "", 0, joined_a_floppy},
     {"join_drive_without_colon", {}, "graftdrv", {"a", "C:\\FLOPPY\\"}, "", 0, joined_a_floppy},

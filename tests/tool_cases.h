@@ -10,6 +10,8 @@ struct ToolCase {
     const char* name;
     std::vector<std::string> setup;
     std::string tool;
+    // The words after the program's name, as dosmachine run takes them: each
+    // build gets the command tail they form and splits it as DOS does.
     std::vector<std::string> arguments;
     std::string output;
     int status;

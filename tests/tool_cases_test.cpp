@@ -2,6 +2,7 @@
 // host build in-process and the real .COM programs under the CPU emulator, and
 // compares the whole output, the exit status and every byte of memory.
 #include "platform/host/com_emulator.h"
+#include "platform/host/command_line.h"
 #include "tests/test_files.h"
 #include "tool_cases.h"
 
@@ -31,15 +32,14 @@ std::string without_carriage_returns(const std::string& dos_text) {
     return text;
 }
 
-ToolRun run_native(DosMachine& machine, const ToolCase& tool_case) {
-    return run_native_tool(machine, native_entry(tool_case.tool), tool_case.tool,
-                           tool_case.arguments);
+ToolRun run_native(DosMachine& machine, const std::string& tool, const std::string& tail) {
+    return run_native_tool(machine, native_entry(tool), tool, tail);
 }
 
-ToolRun run_com(DosMachine& machine, const ToolCase& tool_case) {
-    std::vector<uint8_t> program = read_program(tool_case.tool);
-    EXPECT_FALSE(program.empty()) << "no .COM program for " << tool_case.tool;
-    ComRun run = run_com_program(machine, program, tool_case.arguments);
+ToolRun run_com(DosMachine& machine, const std::string& tool, const std::string& tail) {
+    std::vector<uint8_t> program = read_program(tool);
+    EXPECT_FALSE(program.empty()) << "no .COM program for " << tool;
+    ComRun run = run_com_program(machine, program, tail);
     EXPECT_EQ(run.fault, "");
     std::string text = without_carriage_returns(run.output);
     EXPECT_EQ(run.output.size() - text.size(), std::count(text.begin(), text.end(), '\n'))
@@ -47,7 +47,10 @@ ToolRun run_com(DosMachine& machine, const ToolCase& tool_case) {
     return ToolRun{text, run.status};
 }
 
-void check_case(const ToolCase& tool_case, ToolRun (*run_tool)(DosMachine&, const ToolCase&)) {
+using ToolRunner = ToolRun (*)(DosMachine&, const std::string& tool, const std::string& tail);
+
+// Both builds get the one command tail that DOS would hand the program.
+void check_case(const ToolCase& tool_case, ToolRunner run_tool) {
     DosMachine machine;
     for (const std::string& step : tool_case.setup)
         apply_setup(machine, step);
@@ -55,7 +58,7 @@ void check_case(const ToolCase& tool_case, ToolRun (*run_tool)(DosMachine&, cons
     for (const TableChange& change : tool_case.changes)
         apply_change(expected, change);
 
-    ToolRun run = run_tool(machine, tool_case);
+    ToolRun run = run_tool(machine, tool_case.tool, command_tail(tool_case.arguments));
 
     EXPECT_EQ(run.output, tool_case.output);
     EXPECT_EQ(run.status, tool_case.status);

@@ -4,6 +4,7 @@
 #include "join/join_tool.h"
 #include "machine_file.h"
 #include "platform/host/com_emulator.h"
+#include "platform/host/command_line.h"
 #include "platform/host/host_services.h"
 #include "subst/subst_tool.h"
 
@@ -146,15 +147,18 @@ bool names_com_file(const std::string& word) {
 }
 
 // A tool's name runs the host build; a .COM file runs under the emulator.
+// Either gets the one command tail that DOS would hand it.
 int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
     if (words.empty())
         fail("run needs a program");
-    std::vector<std::string> arguments(words.begin() + 1, words.end());
+    std::string tail = command_tail(std::vector<std::string>(words.begin() + 1, words.end()));
+    if (!command_tail_fault(tail).empty())
+        fail(command_tail_fault(tail));
     ToolEntry entry = words[0] == "graftdrv"   ? graftdrv_main
                       : words[0] == "aliasdrv" ? aliasdrv_main
                                                : nullptr;
     if (entry != nullptr) {
-        ToolRun run = run_native_tool(machine, entry, words[0], arguments);
+        ToolRun run = run_native_tool(machine, entry, words[0], tail);
         std::cout << run.output << std::flush;
         return run.status;
     }
@@ -168,7 +172,7 @@ int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
     }
     if (program.empty())
         fail("cannot read program " + words[0]);
-    ComRun run = run_com_program(machine, program, arguments);
+    ComRun run = run_com_program(machine, program, tail);
     std::cout << run.output << std::flush;
     // A faulted run is not saved: the program was stopped partway through, and
     // the machine file keeps the state from before it.

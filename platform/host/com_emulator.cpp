@@ -1,6 +1,7 @@
 // The .COM runner: unicorn executes the program in 16-bit mode straight in the
 // machine's memory, and hooks serve its interrupts and guard its writes.
 #include "com_emulator.h"
+#include "command_line.h"
 #include "core/drive_tables.h"
 #include "disassembly.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr uint32_t segment_size = 0x10000;
 constexpr uint16_t program_offset = 0x100;
 constexpr uint16_t tail_offset = 0x80;
-constexpr size_t longest_tail = 126;
 constexpr uint16_t initial_sp = 0xFFFE;
 constexpr size_t largest_program = initial_sp - program_offset;
 constexpr size_t longest_path = 128;
@@ -321,16 +321,11 @@ class Emulation {
 // The PSP as COMMAND.COM leaves it for a .COM program: INT 20h at its start,
 // the command tail at 80h, and a zero word on the stack so that a RET from
 // the program reaches that INT 20h.
-bool load(DosMachine& machine, const std::vector<uint8_t>& program,
-          const std::vector<std::string>& arguments, ComRun& run) {
-    std::string tail;
-    for (const std::string& argument : arguments)
-        tail += " " + argument;
-    if (tail.size() > longest_tail) {
-        run.fault = format("command tail of %u characters; at most %u fit",
-                           static_cast<unsigned>(tail.size()), longest_tail);
+bool load(DosMachine& machine, const std::vector<uint8_t>& program, const std::string& tail,
+          ComRun& run) {
+    run.fault = command_tail_fault(tail);
+    if (!run.fault.empty())
         return false;
-    }
     if (program.size() > largest_program) {
         run.fault = format("program of %u bytes; a .COM holds at most %u",
                            static_cast<unsigned>(program.size()), largest_program);
@@ -353,11 +348,10 @@ bool load(DosMachine& machine, const std::vector<uint8_t>& program,
 } // namespace
 
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
-                       const std::vector<std::string>& arguments,
-                       const InstructionObserver& observer) {
+                       const std::string& tail, const InstructionObserver& observer) {
     ComRun run;
     std::vector<uint8_t> before = machine.memory;
-    if (load(machine, program, arguments, run))
+    if (load(machine, program, tail, run))
         Emulation(machine, run, observer).run();
     uint32_t psp = DosMachine::linear(FarPtr{0, com_psp_segment});
     uint32_t from = run.fault.empty() ? psp : 0;

@@ -34,11 +34,10 @@ struct ExecutedInstruction {
 };
 using InstructionObserver = std::function<void(const ExecutedInstruction&)>;
 
-// Loads the program at 100h in a PSP of its own, with the command tail built
-// from the arguments, and runs it. The program's own memory is given back
+// Loads the program at 100h in a PSP of its own, with the command tail (see
+// command_line.h), and runs it. The program's own memory is given back
 // afterwards, so only DOS's tables keep what the program changed. A run that
 // faults gives back all memory: the machine is left as it was before the run.
 // An observer, when given, sees each instruction before it runs.
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
-                       const std::vector<std::string>& arguments,
-                       const InstructionObserver& observer = {});
+                       const std::string& tail, const InstructionObserver& observer = {});

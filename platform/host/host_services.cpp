@@ -1,4 +1,5 @@
 #include "host_services.h"
+#include "command_line.h"
 #include "core/front_end.h"
 #include "core/msdos_services.h"
 
@@ -61,9 +62,10 @@ ActiveMachine::~ActiveMachine() {
 }
 
 ToolRun run_native_tool(DosMachine& target, ToolEntry entry, const std::string& program,
-                        const std::vector<std::string>& arguments) {
+                        const std::string& tail) {
     ToolRun run{{}, 0};
     ActiveMachine binding(target, run.output);
+    std::vector<std::string> arguments = split_command_tail(tail);
     std::vector<const char*> argv{program.c_str()};
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());

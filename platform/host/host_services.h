@@ -24,7 +24,8 @@ struct ToolRun {
     int status;
 };
 
-// Runs a tool as its runtime would: the DOS version read at start, then the
-// entry with argv[0] the program name. Standard output is captured.
+// Runs a tool as its runtime would: the arguments split from a command tail
+// as the DOS startup splits them, then the entry with argv[0] the program name.
+// Standard output is captured.
 ToolRun run_native_tool(DosMachine& machine, ToolEntry entry, const std::string& program,
-                        const std::vector<std::string>& arguments);
+                        const std::string& tail);

@@ -33,6 +33,7 @@ expect_error "path not found: A:\\DOCS\\X" dir 'A:\DOCS\X'
 expect_error "cannot make directory C:\\NOTHERE\\X" mkdir 'C:\NOTHERE\X'
 expect_error "unknown program format" run format c:
 expect_error "show takes no arguments" show all
+expect_error "command tail of 127 characters; at most 126 fit" run graftdrv "$(printf '%0126d' 0)"
 expect_error "unknown program $work" run "$work"
 : >"$work/EMPTY.COM"
 expect_error "cannot read program $work/EMPTY.COM" run "$work/EMPTY.COM"

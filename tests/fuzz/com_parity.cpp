@@ -1,5 +1,6 @@
 #include "com_parity.h"
 #include "platform/host/com_emulator.h"
+#include "platform/host/command_line.h"
 #include "table_check.h"
 #include "tests/test_files.h"
 
@@ -57,7 +58,8 @@ bool com_sampled(const uint8_t* data, size_t size) {
 std::string com_fault(const FuzzCase& fuzz_case, const DosMachine& before, const ToolRun& host_run,
                       const DosMachine& host_after) {
     DosMachine machine = before;
-    ComRun run = run_com_program(machine, program(fuzz_case.tool), fuzz_case.arguments);
+    ComRun run =
+        run_com_program(machine, program(fuzz_case.tool), command_tail(fuzz_case.arguments));
     if (!run.fault.empty())
         return "the .COM run stopped: " + run.fault;
     std::string output = without_carriage_returns(run.output);

@@ -1,4 +1,5 @@
 #include "fuzz_case.h"
+#include "platform/host/command_line.h"
 #include "tests/machine_setup.h"
 
 #include <algorithm>
@@ -118,13 +119,13 @@ DosMachine build_machine(const FuzzCase& fuzz_case) {
         case SetupStep::Subst:
             run_native_tool(machine,
                             native_entry(step.kind == SetupStep::Join ? Tool::Join : Tool::Subst),
-                            "setup", {drive, directory});
+                            "setup", command_tail({drive, directory}));
             break;
         case SetupStep::Unjoin:
         case SetupStep::Unsubst:
             run_native_tool(machine,
                             native_entry(step.kind == SetupStep::Unjoin ? Tool::Join : Tool::Subst),
-                            "setup", {drive, "/d"});
+                            "setup", command_tail({drive, "/d"}));
             break;
         case SetupStep::ChangeDirectory:
             machine.change_directory(directory);

@@ -31,6 +31,7 @@
 #include "com_parity.h"
 #include "core/drive_tables.h"
 #include "fuzz_case.h"
+#include "platform/host/command_line.h"
 #include "table_check.h"
 #include "tests/machine_setup.h"
 #include "tests/oracle/tool_output.h"
@@ -88,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DosMachine before = build_machine(fuzz_case);
     DosMachine after = before;
-    ToolRun run =
-        run_native_tool(after, native_entry(tool), oracle::tool_name(tool), fuzz_case.arguments);
+    ToolRun run = run_native_tool(after, native_entry(tool), oracle::tool_name(tool),
+                                  command_tail(fuzz_case.arguments));
     Command command = oracle::classify_command(fuzz_case.arguments, before.dos_version);
     check(fuzz_case, "output", output_fault(tool, command, before, run.output, run.status));
     check(fuzz_case, "tables", table_fault(tool, command, before, after, run.status));
@@ -97,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (command.kind == Command::Attach && run.status == 0) {
         DosMachine detached = after;
         std::vector<std::string> arguments = {command.drive, "/d"};
-        ToolRun undo =
-            run_native_tool(detached, native_entry(tool), oracle::tool_name(tool), arguments);
+        ToolRun undo = run_native_tool(detached, native_entry(tool), oracle::tool_name(tool),
+                                       command_tail(arguments));
         Command detach = oracle::classify_command(arguments, before.dos_version);
         check(fuzz_case, "detach output",
               output_fault(tool, detach, after, undo.output, undo.status));
