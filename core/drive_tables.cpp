@@ -55,15 +55,11 @@ void add_to_join_count(int8_t amount) {
 }
 
 void cds_read(FarPtr address, CdsEntry& entry) {
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&entry);
-    for (uint16_t i = 0; i < cds_entry::size; ++i)
-        bytes[i] = far_read8(address.plus(i));
+    far_read_bytes(address, &entry, cds_entry::size);
 }
 
 void cds_write(FarPtr address, const CdsEntry& entry) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&entry);
-    for (uint16_t i = 0; i < cds_entry::size; ++i)
-        far_write8(address.plus(i), bytes[i]);
+    far_write_bytes(address, &entry, cds_entry::size);
 }
 
 int16_t drive_index(char c) {

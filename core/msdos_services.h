@@ -27,6 +27,11 @@ bool dos_change_directory(const char* path);
 uint8_t far_read8(FarPtr address);
 void far_write8(FarPtr address, uint8_t value);
 
+// Copies count bytes between DOS memory and the program's own, one byte at a
+// time from the lowest address upward.
+void far_read_bytes(FarPtr source, void* destination, uint16_t count);
+void far_write_bytes(FarPtr destination, const void* source, uint16_t count);
+
 // Standard output, one character at a time, in the order of the calls.
 void console_write(char c);
 

@@ -171,9 +171,9 @@ _Z10far_write86FarPtrh:
     ret
 %endif
 
-%ifdef USES__Z14far_read_block6FarPtrPvt
-; void far_read_block(FarPtr source, void* destination, uint16_t count)
-_Z14far_read_block6FarPtrPvt:
+%ifdef USES__Z14far_read_bytes6FarPtrPvt
+; void far_read_bytes(FarPtr source, void* destination, uint16_t count)
+_Z14far_read_bytes6FarPtrPvt:
     push si
     push di
     mov bx, sp
@@ -188,9 +188,9 @@ _Z14far_read_block6FarPtrPvt:
     ret
 %endif
 
-%ifdef USES__Z15far_write_block6FarPtrPKvt
-; void far_write_block(FarPtr destination, const void* source, uint16_t count)
-_Z15far_write_block6FarPtrPKvt:
+%ifdef USES__Z15far_write_bytes6FarPtrPKvt
+; void far_write_bytes(FarPtr destination, const void* source, uint16_t count)
+_Z15far_write_bytes6FarPtrPKvt:
     push si
     push di
     mov bx, sp

@@ -47,6 +47,17 @@ void far_write8(FarPtr address, uint8_t value) {
     machine().write8(address, value);
 }
 
+void far_read_bytes(FarPtr source, void* destination, uint16_t count) {
+    uint8_t* bytes = static_cast<uint8_t*>(destination);
+    for (uint16_t i = 0; i < count; ++i)
+        bytes[i] = machine().read8(source.plus(i));
+}
+void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(source);
+    for (uint16_t i = 0; i < count; ++i)
+        machine().write8(destination.plus(i), bytes[i]);
+}
+
 void console_write(char c) {
     active_output->push_back(c);
 }

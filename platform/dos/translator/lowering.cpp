@@ -225,37 +225,81 @@ std::string size_word(Width width) {
     return width == Width::byte ? "byte" : "word";
 }
 
-// The output of one function, and the words pushed meanwhile, which move
-// SP-relative addresses.
+// The x86 lines of one instruction, and the words pushed meanwhile, which
+// move SP-relative addresses. It knows when BX still holds SP from an earlier
+// access, and loads it only when it does not.
 class Emitter {
   public:
-    void emit(const std::string& line) { lines.push_back("    " + line); }
+    // bx_is_sp: BX holds SP as the instruction starts.
+    explicit Emitter(bool bx_is_sp) : bx_sp_depth_(bx_is_sp ? 0 : -1) {}
+
+    void emit(const std::string& line) {
+        lines.push_back("    " + line);
+        if (writes_bx_or_sp(line))
+            bx_sp_depth_ = -1;
+    }
+    // A word held on the stack for the length of the instruction; BX keeps
+    // what it holds.
     void push(const std::string& operand) {
-        emit("push " + operand);
+        lines.push_back("    push " + operand);
         ++depth_;
     }
     void pop(const std::string& operand) {
-        emit("pop " + operand);
+        lines.push_back("    pop " + operand);
         --depth_;
     }
     // The memory operand's text, loading BX first where it must.
     std::string memory(const Place& place, Width width) {
         std::string base = place.base;
+        int stack_depth = depth_;
         if (place.needs_bx()) {
-            emit("mov bx, " + place.bx_source);
+            if (place.bx_source == "sp" && bx_sp_depth_ >= 0) {
+                stack_depth = bx_sp_depth_;
+            } else {
+                emit("mov bx, " + place.bx_source);
+                if (place.bx_source == "sp")
+                    bx_sp_depth_ = depth_;
+            }
             base = "bx";
         }
         std::string address = base;
         if (!place.value.empty() && place.value != "0")
             address += (address.empty() ? "" : "+") + ("(" + place.value + ")");
-        if (place.stack && depth_ > 0)
-            address += "+" + std::to_string(2 * depth_);
+        if (place.stack && stack_depth > 0)
+            address += "+" + std::to_string(2 * stack_depth);
         return size_word(width) + " [" + (address.empty() ? "0" : address) + "]";
     }
+    // BX holds SP as the instruction ends.
+    bool bx_is_sp() const { return bx_sp_depth_ == 0 && depth_ == 0; }
+
     std::vector<std::string> lines;
 
   private:
+    // A line whose destination is BX, BL, BH or SP, an exchange with one of
+    // the first three, a push or pop, or a call, whose callee may change BX.
+    static bool writes_bx_or_sp(const std::string& line) {
+        size_t space = line.find(' ');
+        std::string mnemonic = line.substr(0, space);
+        if (mnemonic == "call" || mnemonic == "push" || mnemonic == "pop")
+            return true;
+        if (space == std::string::npos)
+            return false;
+        std::string operands = line.substr(space + 1);
+        std::string destination = operands.substr(0, operands.find(','));
+        auto is_bx = [](const std::string& reg) {
+            return reg == "bx" || reg == "bl" || reg == "bh";
+        };
+        if (is_bx(destination) || destination == "sp")
+            return true;
+        if (mnemonic == "xchg") {
+            std::string source = operands.substr(operands.find(',') + 2);
+            return is_bx(source);
+        }
+        return false;
+    }
+
     int depth_ = 0;
+    int bx_sp_depth_; // the depth at which BX was loaded with SP, or -1
 };
 
 // A register that is neither named by the operands nor needed as a byte
@@ -281,24 +325,26 @@ class Lowerer {
             out.push_back("%define USES_" + name);
         std::string section = "code";
         out.push_back("section .text");
-        for (size_t i = 0; i < statements_.size(); ++i) {
-            const Statement& statement = statements_[i];
-            at_ = i;
+        // Rules that take several instructions move at_ past them.
+        for (at_ = 0; at_ < statements_.size(); ++at_) {
+            const Statement& statement = statements_[at_];
             if (statement.kind == Statement::Kind::directive) {
                 directive(statement, section, out);
                 continue;
             }
             if (statement.kind == Statement::Kind::label) {
                 if (functions_.count(statement.name))
-                    map_ = RegisterMap::for_function(function_body(i));
+                    map_ = RegisterMap::for_function(function_body(at_));
                 out.push_back(statement.name + ":");
                 flags_ = {};
+                bx_is_sp_ = false;
                 continue;
             }
             if (section != "code")
                 fail(statement.line, "instruction outside the code", statement.text);
-            Emitter e;
+            Emitter e(bx_is_sp_);
             instruction(statement, e);
+            bx_is_sp_ = e.bx_is_sp();
             out.insert(out.end(), e.lines.begin(), e.lines.end());
         }
         if (!slots_.empty()) {
@@ -641,7 +687,8 @@ class Lowerer {
         }
         if (in.opcode == "mov" && in.operands.size() == 2 && in.operands[0].mode == Mode::reg &&
             in.operands[0].reg == sr) {
-            read_status(statement, in.operands[1], e);
+            if (!read_status_bit(statement, in.operands[1], e))
+                read_status(statement, in.operands[1], e);
             return;
         }
         if (const BinaryRule* rule = find_rule(binary_rules, in.opcode)) {
@@ -786,16 +833,17 @@ class Lowerer {
         if (s.kind == Place::Kind::imm || (s.kind == Place::Kind::reg && !s_lacks_byte)) {
             std::string target = e.memory(d, width);
             e.emit(op + " " + target + ", " + direct_text(s, width));
+        } else if (opcode == "mov" && !byte && s.is_mem()) {
+            // As short as a move through BX, and BX keeps what it holds.
+            e.push(e.memory(s, width));
+            std::string target = e.memory(d, width);
+            e.pop(target);
         } else if (!d.needs_bx()) {
             // The source goes through BX.
             e.emit("mov " + (s_lacks_byte ? "bx" : value_reg) + ", " +
                    (s_lacks_byte ? s.reg : e.memory(s, width)));
             std::string target = e.memory(d, width);
             e.emit(op + " " + target + ", " + value_reg);
-        } else if (opcode == "mov" && !byte && s.is_mem()) {
-            e.push(e.memory(s, width));
-            std::string target = e.memory(d, width);
-            e.pop(target);
         } else {
             std::string spare = spare_register(s, d, width, statement.line, statement.text);
             e.push(spare);
@@ -969,6 +1017,49 @@ class Lowerer {
         e.emit(std::string(x86) + " " + in.operands[0].value);
     }
 
+    // mov r2, rX, then rra rX k times and and #1, rX: rX is bit k of the
+    // status word, C, Z or N. The x86 flags then are not the MSP430's, which
+    // sets them from the and. False when the instructions are not so.
+    bool read_status_bit(const Statement& statement, const Operand& operand, Emitter& e) {
+        if (operand.mode != Mode::reg)
+            return false;
+        auto is = [&](size_t i, const char* opcode, bool with_one) {
+            if (i >= statements_.size() || statements_[i].kind != Statement::Kind::instruction)
+                return false;
+            const Instruction& next = statements_[i].instruction;
+            size_t count = with_one ? 2 : 1;
+            return next.opcode == opcode && next.width == Width::word &&
+                   next.operands.size() == count && next.operands.back().mode == Mode::reg &&
+                   next.operands.back().reg == operand.reg &&
+                   (!with_one ||
+                    (next.operands[0].mode == Mode::imm && next.operands[0].value == "1"));
+        };
+        size_t shifts = 0;
+        while (shifts < 2 && is(at_ + 1 + shifts, "rra", false))
+            ++shifts;
+        if (!is(at_ + 1 + shifts, "and", true))
+            return false;
+        const char* skip = nullptr;
+        if (shifts == 0 && flags_.c != Carry::unknown)
+            skip = flags_.c == Carry::same ? "jnc" : "jc";
+        else if (shifts == 1 && flags_.z)
+            skip = "jnz";
+        else if (shifts == 2 && flags_.n)
+            skip = "jns";
+        if (skip == nullptr)
+            fail(statement.line, "the flags it reads are not known here", statement.text);
+        Place d = place(operand, statement);
+        std::string target = d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word);
+        std::string label = "_.status" + std::to_string(++labels_);
+        e.emit("mov " + target + ", 0");
+        e.emit(std::string(skip) + " " + label);
+        e.emit("inc " + target);
+        e.lines.push_back(label + ":");
+        at_ += shifts + 1;
+        flags_ = {};
+        return true;
+    }
+
     // mov r2, rX: the MSP430 status word, C in bit 0, Z in 1, N in 2, V in 8,
     // built in BX by LEA, which leaves the flags as they are.
     void read_status(const Statement& statement, const Operand& operand, Emitter& e) {
@@ -999,6 +1090,7 @@ class Lowerer {
     std::set<int> slots_;
     RegisterMap map_ = RegisterMap::for_function({});
     Flags flags_;
+    bool bx_is_sp_ = false;
     int labels_ = 0;
 };
 
