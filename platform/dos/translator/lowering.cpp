@@ -975,8 +975,13 @@ class Lowerer {
         flags_ = {};
     }
 
+    // The 8086 pushes SP as it is after the decrement, later CPUs as before:
+    // push r1 is refused, so is a pop into an SP-relative place, whose
+    // address the MSP430 forms after the increment.
     void push(const Statement& statement, const Operand& operand, Emitter& e) {
         Place s = place(operand, statement);
+        if (operand.mode == Mode::reg && operand.reg == sp)
+            fail(statement.line, "unknown operand form", statement.text);
         if (s.kind == Place::Kind::reg) {
             e.emit("push " + s.reg);
         } else if (s.kind == Place::Kind::imm) {
@@ -990,7 +995,7 @@ class Lowerer {
 
     void pop(const Statement& statement, const Operand& operand, Emitter& e) {
         Place d = place(operand, statement);
-        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+        if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc || d.stack)
             fail(statement.line, "unknown operand form", statement.text);
         e.emit("pop " + (d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word)));
     }

@@ -1,0 +1,281 @@
+// The MSP430-to-8086 translator: tiny MSP430 functions, translated, assembled
+// by nasm and run under unicorn, must leave the registers, memory and status
+// bits that the MSP430 instructions mean; input no rule covers is refused with
+// an error naming the line.
+#include "platform/dos/translator/lowering.h"
+#include "platform/dos/translator/msp430_syntax.h"
+
+#include <gtest/gtest.h>
+#include <unicorn/unicorn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+constexpr uint16_t result_area = 0x5000;   // rN is stored at result_area + 2N
+constexpr uint16_t return_address = 0x103; // behind the harness's call
+constexpr uint16_t status_bits = 0x0107;   // V, N, Z and C
+
+struct CaseRun {
+    std::string fault;
+    std::array<uint16_t, 16> registers{};
+    std::vector<uint8_t> memory;
+};
+
+// The case's body as a function of its own, with every general register
+// stored behind it, and the functions it calls after it.
+std::string harness(const std::string& body, const std::string& after) {
+    std::string text = "\t.text\n\t.type\tcase,@function\ncase:\n" + body + "\n";
+    for (int reg = 4; reg <= 15; ++reg)
+        text +=
+            "\tmov\tr" + std::to_string(reg) + ", &" + std::to_string(result_area + 2 * reg) + "\n";
+    text += "\tret\n.Lfunc_end0:\n\t.size\tcase, .Lfunc_end0-case\n" + after;
+    return text;
+}
+
+CaseRun run_case(const std::string& body, const std::string& after = "") {
+    CaseRun run;
+    std::string translated;
+    try {
+        translated = msp430::lower(msp430::parse(harness(body, after)));
+    } catch (const msp430::TranslationError& error) {
+        run.fault = error.message;
+        return run;
+    }
+    std::string directory = testing::TempDir() + "translator_XXXXXX";
+    if (mkdtemp(directory.data()) == nullptr) {
+        run.fault = "no temporary directory";
+        return run;
+    }
+    std::ofstream(directory + "/case.asm") << translated;
+    std::ofstream(directory + "/main.asm")
+        << "cpu 8086\norg 100h\nsection .text\ncall case\nhlt\n%include \"case.asm\"\n";
+    std::string command = std::string(NASM) + " -f bin -Ox -w+error -i " + directory + "/ -o " +
+                          directory + "/case.bin " + directory + "/main.asm 2>" + directory +
+                          "/errors";
+    int status = std::system(command.c_str());
+    std::ifstream binary(directory + "/case.bin", std::ios::binary);
+    std::vector<uint8_t> image{std::istreambuf_iterator<char>(binary), {}};
+    std::ifstream errors(directory + "/errors");
+    std::string error_text{std::istreambuf_iterator<char>(errors), {}};
+    std::filesystem::remove_all(directory);
+    if (status != 0) {
+        run.fault = "nasm: " + error_text + "\n" + translated;
+        return run;
+    }
+
+    run.memory.assign(0x10000, 0);
+    std::copy(image.begin(), image.end(), run.memory.begin() + 0x100);
+    uc_engine* uc = nullptr;
+    uint32_t sp = 0xFFFE;
+    bool ready =
+        uc_open(UC_ARCH_X86, UC_MODE_16, &uc) == UC_ERR_OK &&
+        uc_mem_map_ptr(uc, 0, run.memory.size(), UC_PROT_ALL, run.memory.data()) == UC_ERR_OK &&
+        uc_reg_write(uc, UC_X86_REG_SP, &sp) == UC_ERR_OK;
+    uc_err error = ready ? uc_emu_start(uc, 0x100, return_address, 0, 100000) : UC_ERR_ARG;
+    uint32_t ip = 0;
+    uc_reg_read(uc, UC_X86_REG_IP, &ip);
+    uc_close(uc);
+    if (error != UC_ERR_OK || ip != return_address) {
+        run.fault = std::string("emulator: ") + uc_strerror(error) + "\n" + translated;
+        return run;
+    }
+    for (int reg = 4; reg <= 15; ++reg)
+        run.registers[static_cast<size_t>(reg)] = static_cast<uint16_t>(
+            run.memory[result_area + 2 * reg] | run.memory[result_area + 2 * reg + 1] << 8);
+    return run;
+}
+
+struct LoweringCase {
+    const char* name;
+    const char* body;
+    std::map<int, uint16_t> registers;               // rN: its value
+    std::map<int, uint16_t> status;                  // rN: the status bits it holds
+    std::map<uint16_t, std::vector<uint8_t>> memory; // address: the bytes there
+    const char* after = "";                          // functions the body calls
+};
+
+const char* const twice = "\t.type\ttwice,@function\ntwice:\n\tadd\tr12, r12\n\tret\n"
+                          ".Lfunc_end1:\n\t.size\ttwice, .Lfunc_end1-twice\n";
+
+const LoweringCase lowering_cases[] = {
+    {"word operations",
+     "\tmov\t#4660, r12\n\tadd\t#3840, r12\n\tmov\t#100, r13\n\tsub\t#1, r13\n"
+     "\tmov\t#-1, r14\n\tand\t#255, r14\n\tmov\t#240, r15\n\txor\t#255, r15\n"
+     "\tbis\t#256, r15\n\tbic\t#1, r15\n\tmov\t#6, r11\n\tbic\tr11, r14\n\tinv\tr11",
+     {{12, 0x2134}, {13, 99}, {14, 0xF9}, {15, 0x10E}, {11, 0xFFF9}},
+     {},
+     {},
+     ""},
+    {"byte writes clear the high byte",
+     "\tmov\t#4660, r12\n\tmov.b\t#86, r12\n\tmov\t#4863, r13\n\tadd.b\t#1, r13\n"
+     "\tmov\tr2, r14\n\tmov\t#4660, r11\n\tmov.b\tr11, r11",
+     {{12, 0x56}, {13, 0}, {11, 0x34}},
+     {{14, 0x3}},
+     {},
+     ""},
+    {"byte operations on a register without a byte form",
+     "\tmov\t#4863, r10\n\tadd.b\t#1, r10\n\tmov\tr2, r12\n\tmov\tr10, r13\n"
+     "\tmov\t#4660, r10\n\tmov.b\tr10, r11\n\tcmp.b\t#52, r10\n\tmov\tr2, r14",
+     {{13, 0}, {10, 0x1234}, {11, 0x34}},
+     {{12, 0x3}, {14, 0x3}},
+     {},
+     ""},
+    {"registers in memory",
+     "\tmov\t#1, r4\n\tmov\t#2, r5\n\tmov\t#3, r6\n\tmov\t#4, r7\n\tmov\t#5, r8\n"
+     "\tmov\t#6, r9\n\tadd\tr4, r5\n\tadd\tr5, r6\n\tadd\tr6, r7\n\tadd\tr7, r8\n"
+     "\tadd\tr8, r9\n\tmov.b\t#-1, r4\n\tadd.b\tr4, r5\n\tmov\t#16384, r15\n"
+     "\tmov\t#4660, 0(r15)\n\tmov\t0(r15), r11",
+     {{4, 0xFF}, {5, 0x02}, {6, 6}, {7, 10}, {8, 15}, {9, 21}, {11, 0x1234}},
+     {},
+     {},
+     ""},
+    {"stack operands",
+     "\tsub\t#6, r1\n\tmov\t#4369, 0(r1)\n\tmov\t#8738, 2(r1)\n\tmov\t2(r1), 4(r1)\n"
+     "\tadd\t0(r1), 4(r1)\n\tmov\t4(r1), r12\n\tmov.b\t1(r1), r13\n\tpush\tr12\n"
+     "\tmov\t6(r1), r14\n\tpop\tr15\n\tmov\tr1, r11\n\tadd\t#6, r1\n\tsub\tr1, r11",
+     {{12, 0x3333}, {13, 0x11}, {14, 0x3333}, {15, 0x3333}, {11, 0xFFFA}},
+     {},
+     {},
+     ""},
+    {"memory through registers that cannot address it",
+     "\tmov\t#16384, r12\n\tmov\t#16400, r13\n\tmov\t#43981, 0(r12)\n\tmov\t0(r12), 2(r13)\n"
+     "\tadd\t0(r12), 2(r13)\n\tmov.b\t1(r12), 5(r13)\n\tmov.b\t#7, 4(r13)\n"
+     "\tcmp\t@r12, 2(r13)\n\tmov\tr2, r14",
+     {},
+     {{14, 0x104}},
+     {{0x4012, {0x9A, 0x57}}, {0x4014, {0x07, 0xAB}}},
+     ""},
+    {"autoincrement",
+     "\tmov\t#16384, r10\n\tmov\t#4660, 0(r10)\n\tmov.b\t@r10+, r12\n\tmov.b\t@r10+, r13\n"
+     "\tmov\t#16384, r14\n\tmov\t@r14+, r15",
+     {{10, 0x4002}, {12, 0x34}, {13, 0x12}, {14, 0x4002}, {15, 0x1234}},
+     {},
+     {},
+     ""},
+    {"sign extension, byte swaps and rotations",
+     "\tmov\t#128, r13\n\tsxt\tr13\n\tmov\t#4660, r10\n\tswpb\tr10\n\tmov\t#4660, r11\n"
+     "\tswpb\tr11\n\tmov\t#-32768, r12\n\trra\tr12\n\tmov\t#4, r15\n\tcmp\t#3, r15\n"
+     "\trrc\tr15\n\tmov\t#2, r14\n\tcmp\t#3, r14\n\trrc\tr14",
+     {{13, 0xFF80}, {10, 0x3412}, {11, 0x3412}, {12, 0xC000}, {15, 0x8002}, {14, 0x0001}},
+     {},
+     {},
+     ""},
+    {"carries through a 32-bit add and subtract",
+     "\tmov\t#-1, r12\n\tmov\t#1, r13\n\tadd\t#1, r12\n\taddc\t#0, r13\n\tclr\tr14\n"
+     "\tmov\t#5, r15\n\tsub\t#1, r14\n\tsubc\t#0, r15",
+     {{12, 0}, {13, 2}, {14, 0xFFFF}, {15, 4}},
+     {},
+     {},
+     ""},
+    {"conditional jumps",
+     "\tclr\tr12\n\tmov\t#-1, r13\n\tcmp\t#1, r13\n\tjl\t.L1\n\tbis\t#1, r12\n.L1:\n"
+     "\tcmp\t#1, r13\n\tjhs\t.L2\n\tbis\t#2, r12\n.L2:\n\tcmp\t#1, r13\n\tjge\t.L3\n"
+     "\tbis\t#4, r12\n.L3:\n\tcmp\t#1, r13\n\tjlo\t.L4\n\tbis\t#8, r12\n.L4:\n\ttst\tr13\n"
+     "\tjn\t.L5\n\tbis\t#16, r12\n.L5:\n\tcmp\t#-1, r13\n\tjne\t.L6\n\tbis\t#32, r12\n.L6:\n"
+     "\tmov\t#-1, r14\n\tinc\tr14\n\tjhs\t.L7\n\tbis\t#64, r12\n.L7:",
+     {{12, 4 | 8 | 32}},
+     {},
+     {},
+     ""},
+    {"status bits as booleans",
+     "\tmov\t#5, r12\n\tcmp\t#5, r12\n\tmov\tr2, r13\n\trra\tr13\n\tand\t#1, r13\n"
+     "\tcmp\t#6, r12\n\tmov\tr2, r14\n\tand\t#1, r14\n\tcmp\t#6, r12\n\tmov\tr2, r15\n"
+     "\trra\tr15\n\trra\tr15\n\tand\t#1, r15\n\tcmp\t#1, r12\n\tmov\tr2, r11\n\trra\tr11\n"
+     "\tmov\t#1, r10\n\tbic\tr11, r10",
+     {{13, 1}, {14, 0}, {15, 1}, {10, 1}},
+     {},
+     {},
+     ""},
+    {"calls and the stack",
+     "\tmov\t#21, r12\n\tmov\t#twice, r11\n\tcall\tr11\n\tmov\tr12, r13\n\tpush\tr13\n"
+     "\tpop\tr10\n\tcall\t#twice\n\tpush\t#7\n\tpop\tr14",
+     {{12, 84}, {13, 42}, {10, 42}, {14, 7}},
+     {},
+     {},
+     twice},
+};
+
+TEST(Translator, LoweringsDoWhatTheMsp430InstructionsMean) {
+    for (const LoweringCase& test : lowering_cases) {
+        CaseRun run = run_case(test.body, test.after);
+        ASSERT_EQ(run.fault, "") << test.name;
+        for (const auto& [reg, value] : test.registers)
+            EXPECT_EQ(run.registers[static_cast<size_t>(reg)], value) << test.name << ": r" << reg;
+        for (const auto& [reg, bits] : test.status)
+            EXPECT_EQ(run.registers[static_cast<size_t>(reg)] & status_bits, bits)
+                << test.name << ": status in r" << reg;
+        for (const auto& [address, bytes] : test.memory)
+            EXPECT_EQ(std::vector<uint8_t>(run.memory.begin() + address,
+                                           run.memory.begin() + address + bytes.size()),
+                      bytes)
+                << test.name << ": memory at " << address;
+    }
+}
+
+// The status bits after compare, subtract and add, against their meaning on
+// the MSP430, for words and bytes: C, Z, N and V in bits 0, 1, 2 and 8.
+uint16_t msp430_status(bool subtract, bool byte, unsigned dst, unsigned src) {
+    unsigned mask = byte ? 0xFF : 0xFFFF;
+    unsigned sign = byte ? 0x80 : 0x8000;
+    dst &= mask;
+    src &= mask;
+    unsigned operand = subtract ? (~src & mask) : src;
+    unsigned sum = dst + operand + (subtract ? 1 : 0);
+    unsigned result = sum & mask;
+    bool carry = sum > mask;
+    bool overflow = ((dst ^ result) & (operand ^ result) & sign) != 0;
+    return static_cast<uint16_t>(carry | (result == 0) << 1 | ((result & sign) != 0) << 2 |
+                                 overflow << 8);
+}
+
+TEST(Translator, StatusBitsFollowTheMsp430) {
+    const std::pair<int, int> operands[] = {
+        {5, 7}, {7, 5}, {5, 5}, {0, 1}, {-32768, 1}, {32767, -1}, {-1, 1}, {200, 100}, {127, -1},
+    };
+    for (const char* opcode : {"cmp", "sub", "add"})
+        for (bool byte : {false, true})
+            for (const auto& [dst, src] : operands) {
+                std::string suffix = byte ? ".b" : "";
+                std::string body = "\tmov\t#" + std::to_string(dst) + ", r12\n\t" + opcode +
+                                   suffix + "\t#" + std::to_string(src) + ", r12\n\tmov\tr2, r13";
+                CaseRun run = run_case(body);
+                ASSERT_EQ(run.fault, "") << body;
+                EXPECT_EQ(run.registers[13] & status_bits,
+                          msp430_status(std::string(opcode) != "add", byte,
+                                        static_cast<unsigned>(dst), static_cast<unsigned>(src)))
+                    << body;
+            }
+}
+
+TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\tmov\tr12, r13\n\tdadd\tr12, r13\n", "line 2: unknown instruction: \tdadd\tr12, r13"},
+        {"\tmov\t#1, #2\n", "line 1: unknown operand form: \tmov\t#1, #2"},
+        {"\tmov\t4(r12, r13\n", "line 1: unknown operand form: \tmov\t4(r12, r13"},
+        {"\tmov.l\tr12, r13\n", "line 1: unknown instruction: \tmov.l\tr12, r13"},
+        {"\t.weak\tfoo\n", "line 1: unknown directive: \t.weak\tfoo"},
+        {"\t.section\t.init_array,\"aw\"\n",
+         "line 1: unknown section: \t.section\t.init_array,\"aw\""},
+        {"\tcall\t#f\n\tjeq\t.L1\n", "line 2: the flags it reads are not known here: \tjeq\t.L1"},
+        {"\tand\t#1, r12\n\tjhs\t.L1\n",
+         "line 2: the flags it reads are not known here: \tjhs\t.L1"},
+        {"\txor\tr12, r13\n\tmov\tr2, r14\n",
+         "line 2: the flags it reads are not known here: \tmov\tr2, r14"},
+        {"\tmov\tr0, r12\n", "line 1: unknown use of a special register: \tmov\tr0, r12"},
+        {"\tpop\t2(r1)\n", "line 1: unknown operand form: \tpop\t2(r1)"},
+    };
+    for (const auto& [input, message] : cases) {
+        std::string error;
+        try {
+            msp430::lower(msp430::parse(input));
+        } catch (const msp430::TranslationError& failure) {
+            error = failure.message;
+        }
+        EXPECT_EQ(error, message) << input;
+    }
+}
+} // namespace
