@@ -101,18 +101,14 @@ _Z15dos_get_versionv:
     ret
 %endif
 
-%ifdef USES__Z21dos_get_list_of_listsv
-; FarPtr dos_get_list_of_lists(), into the record at AX.
-_Z21dos_get_list_of_listsv:
-    xchg ax, cx
+%ifdef USES_dos_list_of_lists
+; uint32_t dos_list_of_lists(): the offset in AX, the segment in DX.
+dos_list_of_lists:
     push es
     mov ah, 52h
     int 21h
-    mov ax, es
+    mov dx, es
     pop es
-    xchg bx, cx
-    mov [bx], cx
-    mov [bx+2], ax
     xchg ax, bx
     ret
 %endif
@@ -147,40 +143,42 @@ _Z20dos_change_directoryPKc:
     jmp carry_result
 %endif
 
-; DOS memory through ES; the FarPtr lies on the stack behind the return address.
-%ifdef USES__Z9far_read86FarPtr
-; uint8_t far_read8(FarPtr address)
-_Z9far_read86FarPtr:
-    mov bx, sp
+; DOS memory through ES: the offset in AX, the segment in DX.
+%ifdef USES_dos_peek
+; uint8_t dos_peek(uint16_t offset, uint16_t segment)
+dos_peek:
     push es
-    les bx, [bx+2]
+    mov es, dx
+    xchg ax, bx
     mov al, [es:bx]
     pop es
     mov ah, 0
     ret
 %endif
 
-%ifdef USES__Z10far_write86FarPtrh
-; void far_write8(FarPtr address, uint8_t value)
-_Z10far_write86FarPtrh:
-    mov bx, sp
+%ifdef USES_dos_poke
+; void dos_poke(uint16_t offset, uint16_t segment, uint8_t value)
+dos_poke:
     push es
-    les bx, [bx+2]
-    mov [es:bx], al
+    mov es, dx
+    xchg ax, bx
+    mov [es:bx], cl
     pop es
     ret
 %endif
 
-%ifdef USES__Z14far_read_bytes6FarPtrPvt
-; void far_read_bytes(FarPtr source, void* destination, uint16_t count)
-_Z14far_read_bytes6FarPtrPvt:
+; The count, the fourth argument (r15), is in the word msp_r15.
+%ifdef USES_dos_peek_bytes
+; void dos_peek_bytes(uint16_t offset, uint16_t segment, void* destination,
+;                     uint16_t count)
+dos_peek_bytes:
     push si
     push di
-    mov bx, sp
-    mov cx, dx
-    xchg ax, di
     push ds
-    lds si, [bx+6]
+    xchg ax, si
+    mov di, cx
+    mov cx, [msp_r15]
+    mov ds, dx
     rep movsb
     pop ds
     pop di
@@ -188,16 +186,17 @@ _Z14far_read_bytes6FarPtrPvt:
     ret
 %endif
 
-%ifdef USES__Z15far_write_bytes6FarPtrPKvt
-; void far_write_bytes(FarPtr destination, const void* source, uint16_t count)
-_Z15far_write_bytes6FarPtrPKvt:
+%ifdef USES_dos_poke_bytes
+; void dos_poke_bytes(uint16_t offset, uint16_t segment, const void* source,
+;                     uint16_t count)
+dos_poke_bytes:
     push si
     push di
-    mov bx, sp
-    mov cx, dx
-    xchg ax, si
     push es
-    les di, [bx+6]
+    xchg ax, di
+    mov si, cx
+    mov cx, [msp_r15]
+    mov es, dx
     rep movsb
     pop es
     pop di

@@ -325,6 +325,9 @@ class Lowerer {
             out.push_back("%define USES_" + name);
         std::string section = "code";
         out.push_back("section .text");
+        for (size_t i = 0; i < statements_.size(); ++i)
+            if (statements_[i].kind == Statement::Kind::label)
+                labels_at_[statements_[i].name] = i;
         // Rules that take several instructions move at_ past them.
         for (at_ = 0; at_ < statements_.size(); ++at_) {
             const Statement& statement = statements_[at_];
@@ -597,8 +600,11 @@ class Lowerer {
         return width == Width::byte ? low_byte(p.reg) : p.reg;
     }
 
-    // After a byte write to a register, the MSP430 clears its high byte.
+    // After a byte write to a register, the MSP430 clears its high byte; not
+    // done where nothing reads it before all of the register is written.
     void clear_high_byte(const Place& d, Emitter& e) {
+        if (!high_byte_needed_)
+            return;
         if (d.kind == Place::Kind::reg)
             e.emit("mov " + high_byte(d.reg) + ", 0");
         else if (d.slot_reg >= 0)
@@ -670,17 +676,114 @@ class Lowerer {
 
     // ---- Instructions ----
 
-    void instruction(const Statement& statement, Emitter& e) {
-        Instruction in = statement.instruction;
-        if (const AliasRule* alias = find_rule(alias_rules, in.opcode)) {
-            if (in.operands.size() != 1)
-                fail(statement.line, "unknown operand form", statement.text);
-            Operand source = std::string(alias->source) == "dst"
-                                 ? in.operands[0]
-                                 : Operand{Mode::imm, -1, alias->source + 1};
-            in.opcode = alias->core;
-            in.operands.insert(in.operands.begin(), source);
+    // An emulated instruction as the core instruction it stands for.
+    static Instruction canonical(Instruction in) {
+        const AliasRule* alias = find_rule(alias_rules, in.opcode);
+        if (alias == nullptr || in.operands.size() != 1)
+            return in;
+        Operand source = std::string(alias->source) == "dst"
+                             ? in.operands[0]
+                             : Operand{Mode::imm, -1, alias->source + 1};
+        in.opcode = alias->core;
+        in.operands.insert(in.operands.begin(), source);
+        return in;
+    }
+
+    // How an instruction uses the high byte of a register.
+    enum class HighByte { unused, read, defined };
+    static HighByte high_byte_use(const Instruction& raw, int reg) {
+        Instruction in = canonical(raw);
+        for (const Operand& operand : in.operands)
+            if ((operand.mode == Mode::indexed || operand.mode == Mode::autoinc) &&
+                operand.reg == reg)
+                return HighByte::read;
+        bool byte = in.width == Width::byte;
+        auto is_reg = [&](const Operand& operand) {
+            return operand.mode == Mode::reg && operand.reg == reg;
+        };
+        if (const BinaryRule* rule = find_rule(binary_rules, in.opcode);
+            rule && in.operands.size() == 2) {
+            if (is_reg(in.operands[0]) && !byte)
+                return HighByte::read;
+            if (!is_reg(in.operands[1]))
+                return HighByte::unused;
+            if (byte)
+                return rule->writes ? HighByte::defined : HighByte::unused;
+            return rule->reads ? HighByte::read : HighByte::defined;
         }
+        if (in.opcode == "pop" && in.operands.size() == 1 && is_reg(in.operands[0]))
+            return HighByte::defined;
+        if (in.opcode == "sxt" && in.operands.size() == 1 && is_reg(in.operands[0]))
+            return HighByte::defined;
+        if (find_rule(unary_rules, in.opcode) && in.operands.size() == 1 && byte)
+            return is_reg(in.operands[0]) ? HighByte::defined : HighByte::unused;
+        if (find_rule(jump_rules, in.opcode) || in.opcode == "call" || in.opcode == "ret") {
+            for (const Operand& operand : in.operands)
+                if (is_reg(operand))
+                    return HighByte::read;
+            return HighByte::unused;
+        }
+        for (const Operand& operand : in.operands)
+            if (is_reg(operand))
+                return HighByte::read;
+        return in.opcode == "push" ? HighByte::unused : HighByte::read;
+    }
+
+    // Whether some path from the next statement may read the high byte of a
+    // register before an instruction defines all of it; calls read r12-r15
+    // and return r12-r15, and anything not understood counts as a read.
+    bool high_byte_read_later(int reg) const {
+        std::set<size_t> seen;
+        std::vector<size_t> work{at_ + 1};
+        while (!work.empty()) {
+            size_t i = work.back();
+            work.pop_back();
+            while (i < statements_.size() && seen.insert(i).second) {
+                const Statement& statement = statements_[i];
+                if (statement.kind == Statement::Kind::directive)
+                    return true;
+                if (statement.kind == Statement::Kind::label) {
+                    ++i;
+                    continue;
+                }
+                const Instruction& in = statement.instruction;
+                HighByte use = high_byte_use(in, reg);
+                if (use == HighByte::read)
+                    return true;
+                if (use == HighByte::defined)
+                    break;
+                bool argument = reg >= 12 && reg <= 15;
+                if (in.opcode == "ret")
+                    return argument;
+                if (in.opcode == "call") {
+                    if (argument)
+                        return true;
+                    if (reg == 11)
+                        break;
+                } else if (find_rule(jump_rules, in.opcode)) {
+                    auto target = labels_at_.find(in.operands[0].value);
+                    if (target == labels_at_.end())
+                        return true;
+                    if (in.opcode == "jmp") {
+                        i = target->second;
+                        continue;
+                    }
+                    work.push_back(target->second);
+                }
+                ++i;
+            }
+        }
+        return false;
+    }
+
+    void instruction(const Statement& statement, Emitter& e) {
+        Instruction in = canonical(statement.instruction);
+        if (find_rule(alias_rules, in.opcode))
+            fail(statement.line, "unknown operand form", statement.text);
+        const Operand* destination = in.operands.empty() ? nullptr : &in.operands.back();
+        high_byte_needed_ = in.width == Width::word || destination == nullptr ||
+                            destination->mode != Mode::reg ||
+                            high_byte_read_later(destination->reg);
         if (in.opcode == "pop" && in.operands.size() == 1 && in.width == Width::word) {
             pop(statement, in.operands[0], e);
             return;
@@ -764,21 +867,19 @@ class Lowerer {
 
         if (opcode == "mov" && byte && d.kind == Place::Kind::reg && !d_lacks_byte) {
             // A byte moved into a register: the high byte is cleared.
-            if (s.kind == Place::Kind::imm)
+            if (s.kind == Place::Kind::imm && high_byte_needed_) {
                 e.emit("mov " + d.reg + ", (" + s.value + ") & 0xFF");
-            else if (s.kind == Place::Kind::reg && s.reg == d.reg)
-                e.emit("mov " + high_byte(d.reg) + ", 0");
-            else if (s.kind == Place::Kind::reg && !s_lacks_byte) {
-                e.emit("mov " + low_byte(d.reg) + ", " + low_byte(s.reg));
-                e.emit("mov " + high_byte(d.reg) + ", 0");
+            } else if (s.kind == Place::Kind::imm) {
+                e.emit("mov " + low_byte(d.reg) + ", " + s.value);
+            } else if (s.kind == Place::Kind::reg && s_lacks_byte) {
+                e.emit("mov " + d.reg + ", " + s.reg);
+                clear_high_byte(d, e);
             } else {
-                std::string source = s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::byte);
-                if (s.kind == Place::Kind::reg) {
-                    e.emit("mov " + d.reg + ", " + s.reg);
-                } else {
-                    e.emit("mov " + low_byte(d.reg) + ", " + source);
-                }
-                e.emit("mov " + high_byte(d.reg) + ", 0");
+                if (s.kind != Place::Kind::reg || s.reg != d.reg)
+                    e.emit(
+                        "mov " + low_byte(d.reg) + ", " +
+                        (s.kind == Place::Kind::reg ? low_byte(s.reg) : e.memory(s, Width::byte)));
+                clear_high_byte(d, e);
             }
             step_autoincrement(s, e);
             flags_ = after;
@@ -802,7 +903,8 @@ class Lowerer {
                 e.emit("mov bx, " + d.reg);
             e.emit(op + " bl, " + source);
             if (rule.writes) {
-                e.emit("mov bh, 0");
+                if (high_byte_needed_)
+                    e.emit("mov bh, 0");
                 e.emit("mov " + d.reg + ", bx");
             }
             if (!spare.empty())
@@ -924,7 +1026,8 @@ class Lowerer {
         if (d.kind == Place::Kind::reg && byte && !has_byte_form(d.reg)) {
             e.emit("mov bx, " + d.reg);
             with("bl");
-            e.emit("mov bh, 0");
+            if (high_byte_needed_)
+                e.emit("mov bh, 0");
             e.emit("mov " + d.reg + ", bx");
             return;
         }
@@ -1096,6 +1199,8 @@ class Lowerer {
     RegisterMap map_ = RegisterMap::for_function({});
     Flags flags_;
     bool bx_is_sp_ = false;
+    bool high_byte_needed_ = true; // a byte written to the destination clears its high byte
+    std::map<std::string, size_t> labels_at_;
     int labels_ = 0;
 };
 
