@@ -5,10 +5,13 @@
 #include "machine_file.h"
 #include "platform/host/com_emulator.h"
 #include "platform/host/command_line.h"
+#include "platform/host/dos_names.h"
 #include "platform/host/host_services.h"
 #include "subst/subst_tool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +25,7 @@
 namespace {
 constexpr int failure_status = 2;
 
-const char commands[] =
-    "commands: reset [--lastdrive X] [--dos N] [--dpbs N], mkdir PATH, cd PATH, "
-    "dir PATH, show, run PROGRAM [ARGS...]";
+using Words = std::vector<std::string>;
 
 struct Failure {
     std::string message;
@@ -73,7 +74,7 @@ int parse_number(const std::string& text, int low, int high, const std::string& 
     return static_cast<int>(value);
 }
 
-MachineOptions parse_reset_options(const std::vector<std::string>& words) {
+MachineOptions parse_reset_options(const Words& words) {
     MachineOptions options;
     for (size_t i = 0; i < words.size(); i += 2) {
         const std::string& option = words[i];
@@ -102,7 +103,7 @@ std::string hex4(unsigned value) {
     return text;
 }
 
-void show(const DosMachine& machine) {
+int show_machine(DosMachine& machine, const Words&) {
     std::cout << "DOS " << int{machine.dos_version} << ", LASTDRIVE "
               << static_cast<char>('A' + machine.last_drive() - 1) << ", current drive "
               << static_cast<char>('A' + machine.current_drive) << ":, join_count "
@@ -110,24 +111,24 @@ void show(const DosMachine& machine) {
                      DosMachine::list_of_lists_address.plus(list_of_lists::join_count))}
               << "\n";
     for (int drive = 0; drive < machine.last_drive(); ++drive) {
-        FarPtr entry = *machine.cds(drive);
-        uint16_t flags = machine.read16(entry.plus(cds_entry::flags));
-        FarPtr dpb = machine.read_ptr(entry.plus(cds_entry::dpb));
+        CdsEntry entry = *machine.entry(drive);
         std::string names;
         for (auto [bit, name] :
              {std::pair{CDS_PHYSICAL, "PHYSICAL"}, {CDS_JOIN, "JOIN"}, {CDS_SUBST, "SUBST"}})
-            if (flags & bit)
+            if (entry.flags & bit)
                 names += std::string(" ") + name;
-        std::string path = machine.cds_path(entry);
+        std::string path = path_text(entry);
         path.resize(std::max<size_t>(path.size(), 20), ' ');
-        std::cout << static_cast<char>('A' + drive) << ": path " << path << " flags " << hex4(flags)
-                  << names << "  root_offset " << machine.read16(entry.plus(cds_entry::root_offset))
-                  << "  dpb " << hex4(dpb.segment) << ":" << hex4(dpb.offset) << "  start_cluster "
-                  << hex4(machine.read16(entry.plus(cds_entry::start_cluster))) << "\n";
+        std::cout << static_cast<char>('A' + drive) << ": path " << path << " flags "
+                  << hex4(entry.flags) << names << "  root_offset " << entry.root_offset << "  dpb "
+                  << hex4(entry.dpb.segment) << ":" << hex4(entry.dpb.offset) << "  start_cluster "
+                  << hex4(entry.start_cluster) << "\n";
     }
+    return 0;
 }
 
-void list(const DosMachine& machine, const std::string& path) {
+int list_directory(DosMachine& machine, const Words& words) {
+    const std::string& path = words[0];
     std::optional<std::vector<std::string>> names = machine.list_directory(path);
     if (!names)
         fail("path not found: " + path);
@@ -137,6 +138,7 @@ void list(const DosMachine& machine, const std::string& path) {
         padded.resize(std::max<size_t>(padded.size(), 12), ' ');
         std::cout << padded << " <DIR>\n";
     }
+    return 0;
 }
 
 bool names_com_file(const std::string& word) {
@@ -148,9 +150,7 @@ bool names_com_file(const std::string& word) {
 
 // A tool's name runs the host build; a .COM file runs under the emulator.
 // Either gets the one command tail that DOS would hand it.
-int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
-    if (words.empty())
-        fail("run needs a program");
+int run_program(DosMachine& machine, const Words& words) {
     std::string tail = command_tail(std::vector<std::string>(words.begin() + 1, words.end()));
     if (!command_tail_fault(tail).empty())
         fail(command_tail_fault(tail));
@@ -181,7 +181,58 @@ int run_tool(DosMachine& machine, const std::vector<std::string>& words) {
     return run.status;
 }
 
-int dispatch(std::vector<std::string> words) {
+int reset_machine(DosMachine& machine, const Words& words) {
+    machine = DosMachine{parse_reset_options(words)};
+    return 0;
+}
+
+int make_directory(DosMachine& machine, const Words& words) {
+    if (!machine.make_directory(words[0]))
+        fail("cannot make directory " + words[0]);
+    return 0;
+}
+
+int change_directory(DosMachine& machine, const Words& words) {
+    if (!machine.change_drive_and_directory(words[0]))
+        fail("path not found: " + words[0]);
+    return 0;
+}
+
+// Each command: its words as the list of commands shows them, how many may
+// follow it, and whether it works on the machine in the file (reset makes a
+// new one) and writes it back.
+struct Verb {
+    const char* name;
+    const char* operands;
+    size_t least;
+    size_t most;
+    const char* wrong_count;
+    bool loads;
+    bool saves;
+    int (*handler)(DosMachine& machine, const Words& words);
+};
+
+constexpr size_t any_number = SIZE_MAX;
+
+const Verb verbs[] = {
+    {"reset", "[--lastdrive X] [--dos N] [--dpbs N]", 0, any_number, "", false, true,
+     reset_machine},
+    {"mkdir", "PATH", 1, 1, "mkdir takes one path", true, true, make_directory},
+    {"cd", "PATH", 1, 1, "cd takes one path", true, true, change_directory},
+    {"dir", "PATH", 1, 1, "dir takes one path", true, false, list_directory},
+    {"show", "", 0, 0, "show takes no arguments", true, false, show_machine},
+    {"run", "PROGRAM [ARGS...]", 1, any_number, "run needs a program", true, true, run_program},
+};
+
+std::string commands() {
+    std::string text = "commands:";
+    for (const Verb& verb : verbs)
+        text += std::string(&verb == verbs ? " " : ", ") + verb.name +
+                (*verb.operands != '\0' ? std::string(" ") + verb.operands : "");
+    return text;
+}
+
+int dispatch(Words words) {
     std::string file = "dosmachine.state";
     if (!words.empty() && words[0] == "--machine") {
         if (words.size() < 2)
@@ -190,45 +241,25 @@ int dispatch(std::vector<std::string> words) {
         words.erase(words.begin(), words.begin() + 2);
     }
     if (words.empty())
-        fail(std::string("no command; ") + commands);
-    std::string command = words[0];
-    std::vector<std::string> rest(words.begin() + 1, words.end());
-    if (command == "reset") {
-        save(file, DosMachine{parse_reset_options(rest)});
-        return 0;
-    }
-    bool takes_path = command == "mkdir" || command == "cd" || command == "dir";
-    if (takes_path && rest.size() != 1)
-        fail(command + " takes one path");
-    if (command == "show" && !rest.empty())
-        fail("show takes no arguments");
-    if (!takes_path && command != "show" && command != "run")
-        fail("unknown command " + command + "; " + commands);
-
-    DosMachine machine = load_or_default(file);
-    if (command == "show") {
-        show(machine);
-        return 0;
-    }
-    if (command == "dir") {
-        list(machine, rest[0]);
-        return 0;
-    }
-    int status = 0;
-    if (command == "mkdir" && !machine.make_directory(rest[0]))
-        fail("cannot make directory " + rest[0]);
-    if (command == "cd" && !machine.change_drive_and_directory(rest[0]))
-        fail("path not found: " + rest[0]);
-    if (command == "run")
-        status = run_tool(machine, rest);
-    save(file, machine);
+        fail("no command; " + commands());
+    const Verb* verb = std::find_if(std::begin(verbs), std::end(verbs),
+                                    [&](const Verb& v) { return words[0] == v.name; });
+    if (verb == std::end(verbs))
+        fail("unknown command " + words[0] + "; " + commands());
+    Words operands(words.begin() + 1, words.end());
+    if (operands.size() < verb->least || operands.size() > verb->most)
+        fail(verb->wrong_count);
+    DosMachine machine = verb->loads ? load_or_default(file) : DosMachine{};
+    int status = verb->handler(machine, operands);
+    if (verb->saves)
+        save(file, machine);
     return status;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        return dispatch(std::vector<std::string>(argv + 1, argv + argc));
+        return dispatch(Words(argv + 1, argv + argc));
     } catch (const Failure& failure) {
         std::cerr << "dosmachine: " << failure.message << "\n";
         return failure_status;

@@ -1,9 +1,11 @@
 // The .COM runner: unicorn executes the program in 16-bit mode straight in the
-// machine's memory, and hooks serve its interrupts and guard its writes.
+// machine's memory, and hooks hand its INT 21h calls to the simulated DOS
+// (dos_interrupt.h), guard its writes and judge its instructions.
 #include "com_emulator.h"
 #include "command_line.h"
 #include "core/drive_tables.h"
 #include "disassembly.h"
+#include "dos_interrupt.h"
 
 #include <unicorn/unicorn.h>
 
@@ -16,27 +18,10 @@ constexpr uint16_t program_offset = 0x100;
 constexpr uint16_t tail_offset = 0x80;
 constexpr uint16_t initial_sp = 0xFFFE;
 constexpr size_t largest_program = initial_sp - program_offset;
-constexpr size_t longest_path = 128;
 constexpr uint8_t carry_flag = 0x01;
 
 constexpr uint8_t terminate_interrupt = 0x20;
 constexpr uint8_t dos_interrupt = 0x21;
-
-enum DosFunction : uint8_t {
-    get_current_drive = 0x19,
-    get_version = 0x30,
-    change_directory = 0x3B,
-    write_handle = 0x40,
-    get_current_directory = 0x47,
-    exit_program = 0x4C,
-    get_list_of_lists = 0x52,
-};
-
-constexpr uint16_t error_path_not_found = 0x03;
-constexpr uint16_t error_invalid_drive = 0x0F;
-constexpr uint16_t standard_output = 1;
-constexpr uint16_t oem_microsoft = 0xFF00; // BH = OEM number, BL = serial number high byte
-constexpr uint16_t directory_success = 0x0100;
 
 std::string format(const char* pattern, unsigned first, unsigned second = 0) {
     char text[96];
@@ -138,17 +123,10 @@ class Emulation {
         uint32_t wide = value;
         return check(uc_reg_write(uc_, reg, &wide));
     }
-    void set_al(uint8_t value) {
-        set(UC_X86_REG_AX, static_cast<uint16_t>((get(UC_X86_REG_AX) & 0xFF00) | value));
-    }
+    bool carry() { return (get(UC_X86_REG_EFLAGS) & carry_flag) != 0; }
     void set_carry(bool carry) {
         uint16_t flags = get(UC_X86_REG_EFLAGS);
         set(UC_X86_REG_EFLAGS, carry ? flags | carry_flag : flags & ~carry_flag);
-    }
-    // A failed call returns its error code in AX with carry set.
-    void fail(uint16_t error) {
-        set(UC_X86_REG_AX, error);
-        set_carry(true);
     }
 
     // The CDS array's bytes follow its offset, which wraps within its segment.
@@ -165,89 +143,41 @@ class Emulation {
         return (address >= psp_base && address < psp_base + segment_size) ||
                in_cds_array(address) || address == join_count_;
     }
+    std::string write_fault(uint32_t address) const {
+        if (writable(address))
+            return "";
+        return format("write to %05Xh outside the program's segment and the drive tables", address);
+    }
     bool guard_write(uint32_t address) {
-        if (!writable(address))
-            stop(format("write to %05Xh outside the program's segment and the drive tables",
-                        address));
-        return writable(address);
+        std::string fault = write_fault(address);
+        if (!fault.empty())
+            stop(fault);
+        return fault.empty();
     }
 
-    FarPtr ds_pointer(int reg) { return FarPtr{get(reg), get(UC_X86_REG_DS)}; }
-
+    // INT 21h goes to the simulated DOS with the registers of the call.
     void serve_dos() {
-        uint8_t function = static_cast<uint8_t>(get(UC_X86_REG_AX) >> 8);
-        switch (function) {
-        case get_current_drive:
-            set_al(machine_.current_drive);
+        DosRegisters r{
+            get(UC_X86_REG_AX), get(UC_X86_REG_BX), get(UC_X86_REG_CX), get(UC_X86_REG_DX),
+            get(UC_X86_REG_SI), get(UC_X86_REG_DS), get(UC_X86_REG_ES), carry()};
+        DosCaller caller{run_.output, [this](uint32_t address) { return write_fault(address); }};
+        DosCallResult result = serve_dos_call(machine_, r, caller);
+        switch (result.end) {
+        case DosCallResult::returned:
+            set(UC_X86_REG_AX, r.ax);
+            set(UC_X86_REG_BX, r.bx);
+            set(UC_X86_REG_CX, r.cx);
+            set(UC_X86_REG_DX, r.dx);
+            set(UC_X86_REG_ES, r.es);
+            set_carry(r.carry);
             break;
-        case get_version:
-            set(UC_X86_REG_AX, machine_.dos_version);
-            set(UC_X86_REG_BX, oem_microsoft);
-            set(UC_X86_REG_CX, 0);
+        case DosCallResult::exited:
+            exit(result.exit_status);
             break;
-        case change_directory:
-            serve_change_directory();
+        case DosCallResult::refused:
+            stop(result.refusal);
             break;
-        case write_handle:
-            serve_write_handle();
-            break;
-        case get_current_directory:
-            serve_current_directory();
-            break;
-        case exit_program:
-            exit(static_cast<uint8_t>(get(UC_X86_REG_AX)));
-            break;
-        case get_list_of_lists:
-            set(UC_X86_REG_ES, DosMachine::list_of_lists_address.segment);
-            set(UC_X86_REG_BX, DosMachine::list_of_lists_address.offset);
-            break;
-        default:
-            stop(format("unknown INT 21h function %02Xh", function));
         }
-    }
-
-    void serve_change_directory() {
-        FarPtr text = ds_pointer(UC_X86_REG_DX);
-        std::string path;
-        for (uint16_t i = 0; i < longest_path && machine_.read8(text.plus(i)) != 0; ++i)
-            path += static_cast<char>(machine_.read8(text.plus(i)));
-        bool terminated = path.size() < longest_path;
-        if (terminated && machine_.change_directory(path))
-            set_carry(false);
-        else
-            fail(error_path_not_found);
-    }
-
-    void serve_write_handle() {
-        uint16_t handle = get(UC_X86_REG_BX);
-        if (handle != standard_output) {
-            stop(format("INT 21h function 40h on handle %u; only standard output is served",
-                        handle));
-            return;
-        }
-        FarPtr buffer = ds_pointer(UC_X86_REG_DX);
-        uint16_t count = get(UC_X86_REG_CX);
-        for (uint16_t i = 0; i < count; ++i)
-            run_.output += static_cast<char>(machine_.read8(buffer.plus(i)));
-        set(UC_X86_REG_AX, count);
-        set_carry(false);
-    }
-
-    void serve_current_directory() {
-        uint8_t drive = static_cast<uint8_t>(get(UC_X86_REG_DX));
-        std::string directory;
-        if (!machine_.current_directory(drive, directory)) {
-            fail(error_invalid_drive);
-            return;
-        }
-        FarPtr area = ds_pointer(UC_X86_REG_SI);
-        for (uint16_t i = 0; i <= directory.size(); ++i) {
-            if (!guard_write(DosMachine::linear(area.plus(i))))
-                return;
-            machine_.write8(area.plus(i), i < directory.size() ? directory[i] : 0);
-        }
-        set(UC_X86_REG_AX, directory_success);
-        set_carry(false);
     }
 
     // Each instruction is judged before it runs: one outside the 80186 set

@@ -1,6 +1,9 @@
 // A simulated DOS machine: conventional memory holding DOS's drive tables in
 // their real layouts, a directory tree per drive, and the DOS functions the
-// tools call, with DOS's handling of joined and substituted drives.
+// tools call, with DOS's handling of joined and substituted drives. The
+// tables are built and reached in dos_machine.cpp, paths are resolved in
+// path_resolution.cpp, directories kept in dos_directories.cpp, and the INT
+// 21h calls of an emulated program served in dos_interrupt.cpp.
 #pragma once
 
 #include "core/drive_tables.h"

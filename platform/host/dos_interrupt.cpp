@@ -1,0 +1,137 @@
+#include "dos_interrupt.h"
+
+#include <cstdio>
+
+namespace {
+enum class DosFunction : uint8_t {
+    get_current_drive = 0x19,
+    get_version = 0x30,
+    change_directory = 0x3B,
+    write_handle = 0x40,
+    get_current_directory = 0x47,
+    exit_program = 0x4C,
+    get_list_of_lists = 0x52,
+};
+
+constexpr uint16_t error_path_not_found = 0x03;
+constexpr uint16_t error_invalid_drive = 0x0F;
+constexpr uint16_t standard_output = 1;
+constexpr uint16_t oem_microsoft = 0xFF00; // BH = OEM number, BL = serial number high byte
+constexpr uint16_t directory_success = 0x0100;
+constexpr size_t longest_path = 128;
+
+const DosCallResult returned{DosCallResult::returned, 0, {}};
+
+DosCallResult refused(const std::string& reason) {
+    return DosCallResult{DosCallResult::refused, 0, reason};
+}
+
+std::string hex(const char* pattern, unsigned value) {
+    char text[80];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+void set_al(DosRegisters& r, uint8_t value) {
+    r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | value);
+}
+
+void succeed(DosRegisters& r) {
+    r.carry = false;
+}
+
+void fail(DosRegisters& r, uint16_t error) {
+    r.ax = error;
+    r.carry = true;
+}
+
+DosCallResult serve_get_current_drive(DosMachine& machine, DosRegisters& r) {
+    set_al(r, machine.current_drive);
+    return returned;
+}
+
+DosCallResult serve_get_version(DosMachine& machine, DosRegisters& r) {
+    r.ax = machine.dos_version;
+    r.bx = oem_microsoft;
+    r.cx = 0;
+    return returned;
+}
+
+// DS:DX: the terminated path.
+DosCallResult serve_change_directory(DosMachine& machine, DosRegisters& r) {
+    FarPtr text{r.dx, r.ds};
+    std::string path;
+    for (uint16_t i = 0; i < longest_path && machine.read8(text.plus(i)) != 0; ++i)
+        path += static_cast<char>(machine.read8(text.plus(i)));
+    bool terminated = path.size() < longest_path;
+    if (terminated && machine.change_directory(path))
+        succeed(r);
+    else
+        fail(r, error_path_not_found);
+    return returned;
+}
+
+// BX: the handle, DS:DX: the bytes, CX: how many.
+DosCallResult serve_write_handle(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
+    if (r.bx != standard_output)
+        return refused(
+            hex("INT 21h function 40h on handle %u; only standard output is served", r.bx));
+    FarPtr buffer{r.dx, r.ds};
+    for (uint16_t i = 0; i < r.cx; ++i)
+        caller.output += static_cast<char>(machine.read8(buffer.plus(i)));
+    r.ax = r.cx;
+    succeed(r);
+    return returned;
+}
+
+// DL: the drive (0 for the current one), DS:SI: the area for the directory.
+DosCallResult serve_get_current_directory(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
+    std::string directory;
+    if (!machine.current_directory(static_cast<uint8_t>(r.dx), directory)) {
+        fail(r, error_invalid_drive);
+        return returned;
+    }
+    FarPtr area{r.si, r.ds};
+    for (uint16_t i = 0; i <= directory.size(); ++i) {
+        std::string fault = caller.write_fault(DosMachine::linear(area.plus(i)));
+        if (!fault.empty())
+            return refused(fault);
+        machine.write8(area.plus(i), i < directory.size() ? directory[i] : 0);
+    }
+    r.ax = directory_success;
+    succeed(r);
+    return returned;
+}
+
+DosCallResult serve_exit_program(const DosRegisters& r) {
+    return DosCallResult{DosCallResult::exited, static_cast<uint8_t>(r.ax), {}};
+}
+
+DosCallResult serve_get_list_of_lists(DosRegisters& r) {
+    r.es = DosMachine::list_of_lists_address.segment;
+    r.bx = DosMachine::list_of_lists_address.offset;
+    return returned;
+}
+} // namespace
+
+DosCallResult serve_dos_call(DosMachine& machine, DosRegisters& registers, DosCaller& caller) {
+    uint8_t function = static_cast<uint8_t>(registers.ax >> 8);
+    switch (static_cast<DosFunction>(function)) {
+    case DosFunction::get_current_drive:
+        return serve_get_current_drive(machine, registers);
+    case DosFunction::get_version:
+        return serve_get_version(machine, registers);
+    case DosFunction::change_directory:
+        return serve_change_directory(machine, registers);
+    case DosFunction::write_handle:
+        return serve_write_handle(machine, registers, caller);
+    case DosFunction::get_current_directory:
+        return serve_get_current_directory(machine, registers, caller);
+    case DosFunction::exit_program:
+        return serve_exit_program(registers);
+    case DosFunction::get_list_of_lists:
+        return serve_get_list_of_lists(registers);
+    default:
+        return refused(hex("unknown INT 21h function %02Xh", function));
+    }
+}
