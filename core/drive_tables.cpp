@@ -77,4 +77,5 @@ void return_to_own_root(CdsEntry& entry, char drive_letter) {
     entry.path[2] = '\\';
     entry.path[3] = '\0';
     entry.root_offset = cds_entry::bare_root_offset;
+    entry.start_cluster = cds_entry::cluster_not_looked_up;
 }

@@ -43,6 +43,7 @@ enum CdsFlag : uint16_t {
     CDS_SUBST = 0x1000,
     CDS_JOIN = 0x2000,
     CDS_PHYSICAL = 0x4000,
+    CDS_NETWORK = 0x8000,
 };
 
 // A CDS entry as the tools work on it: read whole from DOS memory, decided on
@@ -89,6 +90,6 @@ constexpr bool is_bare_root(const char* path) {
 void copy_path(CdsEntry& destination, const CdsEntry& source);
 
 // Takes an entry back to its own drive's root, as a detach leaves it: path
-// "X:\" (the rest of the field left alone) and root_offset at the backslash;
-// start_cluster left as it was.
+// "X:\" (the rest of the field left alone), root_offset at the backslash, and
+// the current directory to be looked up afresh.
 void return_to_own_root(CdsEntry& entry, char drive_letter);

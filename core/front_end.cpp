@@ -8,12 +8,24 @@ constexpr int normaliser_capacity = 67;
 char normaliser_buffer[normaliser_capacity + 1];
 
 // Runs an attach on the normalised directory argument with the current
-// directory saved, and restores that directory on every way out.
+// directory saved, and that of the argument's drive too when it is another
+// one, since the attach changes directory there. Both are restored on every
+// way out; the other drive goes to its root when its directory can no longer
+// be reached, rather than stay where the attach left it.
 bool attach_in_saved_directory(const ToolOperations& operations, const char* drive,
                                const char* directory) {
     char saved[saved_directory_size];
-    save_current_directory(saved);
-    bool done = operations.attach_drive(drive, normalise_directory(directory), saved);
+    save_current_directory(0, saved);
+    const char* normalised = normalise_directory(directory);
+    char other[saved_directory_size];
+    bool other_saved =
+        names_drive(normalised) && ascii_upper(normalised[0]) != saved[0] &&
+        save_current_directory(static_cast<uint8_t>(ascii_upper(normalised[0]) - 'A' + 1), other);
+    bool done = operations.attach_drive(drive, normalised, saved);
+    if (other_saved && !dos_change_directory(other)) {
+        other[3] = '\0';
+        dos_change_directory(other);
+    }
     dos_change_directory(saved);
     return done;
 }
@@ -56,10 +68,11 @@ const char* normalise_directory(const char* argument) {
         if (argument[length] == '\0')
             break;
     }
-    if (length <= 3) {
+    // A drive alone stands for its root; any other short text stays as typed.
+    if (length == 2 && normaliser_buffer[1] == ':') {
         normaliser_buffer[2] = '\\';
         normaliser_buffer[3] = '\0';
-    } else if (normaliser_buffer[length - 1] == '\\') {
+    } else if (length > 3 && normaliser_buffer[length - 1] == '\\') {
         normaliser_buffer[length - 1] = '\0';
     }
     return normaliser_buffer;

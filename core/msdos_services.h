@@ -35,7 +35,8 @@ void far_write_bytes(FarPtr destination, const void* source, uint16_t count);
 // Standard output, one character at a time, in the order of the calls.
 void console_write(char c);
 
-// The saved current directory: "X:\" plus the current directory, at most 66
-// characters and the terminator.
+// A saved current directory: "X:\" plus what function 47h gives for a drive
+// (0 for the current drive, 1 for A:, ...), at most 66 characters and the
+// terminator. Returns false when DOS knows no current directory of the drive.
 constexpr int saved_directory_size = 68;
-void save_current_directory(char (&saved)[saved_directory_size]);
+bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]);

@@ -23,6 +23,27 @@ void list_joined() {
         CDS_JOIN, [](const CdsEntry& entry) { print_bounded(entry.path, cds_entry::path_size); });
 }
 
+// True when a path DOS stored is the directory a drive is joined to, or lies
+// below it: DOS follows the first join that matches, so a second one there
+// would never be reached.
+bool in_joined_directory(const char* path) {
+    CdsEntry entry;
+    for (int16_t index = 0;; ++index) {
+        FarPtr address = drive_cds(index);
+        if (address.is_null())
+            return false;
+        cds_read(address, entry);
+        if ((entry.flags & CDS_JOIN) == 0)
+            continue;
+        uint16_t length = text_length_within(entry.path, cds_entry::path_size);
+        uint16_t same = 0;
+        while (same < length && path[same] == entry.path[same])
+            ++same;
+        if (same == length && (path[same] == '\0' || path[same] == '\\'))
+            return true;
+    }
+}
+
 // The checks of a join, in order; the first that fails reports and refuses.
 bool join_drive(const char* drive, const char* target, const char* saved) {
     if (ascii_upper(drive[0]) == ascii_upper(target[0])) {
@@ -38,7 +59,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
-    if (text_length(target) == 3) {
+    if (is_bare_root(target)) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
@@ -49,19 +70,29 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     CdsEntry target_entry;
     cds_read(target_address, target_entry);
+    // Through a substitution the target may lie on the joined drive itself,
+    // which would then contain itself without end.
+    if (target_entry.path[0] == ascii_upper(drive[0])) {
+        print_formatted("can't join to same drive.\n");
+        return false;
+    }
     // DOS may store a root although the text was longer, as for C:\DOS\..
     if (is_bare_root(target_entry.path)) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
+    // Only a physical drive of this machine has the DPB that DOS needs to
+    // reach the joined drive through the target.
     FarPtr joined_address = drive_cds(drive_index(drive[0]));
-    if (joined_address.is_null()) {
+    CdsEntry joined;
+    if (!joined_address.is_null())
+        cds_read(joined_address, joined);
+    if (joined_address.is_null() || (joined.flags & CDS_PHYSICAL) == 0 ||
+        (joined.flags & CDS_NETWORK)) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
-    CdsEntry joined;
-    cds_read(joined_address, joined);
-    if (target_entry.flags & CDS_JOIN) {
+    if ((target_entry.flags & CDS_JOIN) || in_joined_directory(target_entry.path)) {
         print_formatted("can't join to joined drive [%s].\n", target);
         return false;
     }
@@ -77,6 +108,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     copy_path(joined, target_entry);
     joined.flags |= CDS_JOIN;
     joined.root_offset = cds_entry::bare_root_offset;
+    joined.start_cluster = cds_entry::cluster_not_looked_up;
     cds_write(joined_address, joined);
     return true;
 }

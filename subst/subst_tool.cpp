@@ -86,7 +86,6 @@ bool unsubst_drive(const char* drive) {
     if (block.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
     entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
-    entry.start_cluster = cds_entry::cluster_not_looked_up;
     cds_write(address, entry);
     return true;
 }

@@ -93,10 +93,11 @@ const std::string sixty_six = "C:\\" + std::string(63, 'X');
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, NormaliseTest,
-    testing::Values(Normalised{"C:", "C:\\"}, Normalised{"C:\\", "C:\\"}, Normalised{"C:x", "C:\\"},
+    testing::Values(Normalised{"C:", "C:\\"}, Normalised{"C:\\", "C:\\"}, Normalised{"C:x", "C:x"},
+                    Normalised{"x\\", "x\\"}, Normalised{"C:\\\\", "C:\\"},
                     Normalised{"C:\\DOS\\", "C:\\DOS"}, Normalised{"C:\\DOS\\\\", "C:\\DOS\\"},
                     Normalised{"c:\\dos", "c:\\dos"}, Normalised{"C", "C"}, Normalised{"", ""},
-                    Normalised{"dos", "do\\"}, Normalised{sixty_six + "\\", sixty_six},
+                    Normalised{"dos", "dos"}, Normalised{sixty_six + "\\", sixty_six},
                     Normalised{sixty_six + "\\\\", sixty_six + "\\\\"}));
 
 TEST(Normalise, ReturnsTheArgumentItselfWhenOverlong) {

@@ -29,6 +29,17 @@ FarPtr far_address(const std::string& text) {
                   static_cast<uint16_t>(std::stoul(text.substr(0, 4), nullptr, 16))};
 }
 
+// The 16-bit CDS fields a set-up step may poke.
+uint16_t entry_field(const std::string& name) {
+    if (name == "flags")
+        return cds_entry::flags;
+    if (name == "start_cluster")
+        return cds_entry::start_cluster;
+    if (name == "root_offset")
+        return cds_entry::root_offset;
+    throw std::invalid_argument("no field " + name + " to poke");
+}
+
 const char* field_name(uint16_t offset) {
     if (offset < cds_entry::flags)
         return "path";
@@ -92,9 +103,9 @@ void apply_setup(DosMachine& machine, const std::string& step) {
     } else if (verb == "poke" && words.at(1) == "join_count") {
         machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
                        static_cast<uint8_t>(std::stoi(words.at(2))));
-    } else if (verb == "poke" && words.at(2) == "root_offset") {
-        machine.write16(entry_of(machine, words[1][0]).plus(cds_entry::root_offset),
-                        static_cast<uint16_t>(std::stoi(words.at(3))));
+    } else if (verb == "poke") {
+        machine.write16(entry_of(machine, words.at(1)[0]).plus(entry_field(words.at(2))),
+                        static_cast<uint16_t>(std::stoi(words.at(3), nullptr, 0)));
     } else {
         throw std::invalid_argument("unknown set-up step " + step);
     }

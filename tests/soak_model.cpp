@@ -24,6 +24,18 @@ void write_bare_root(DosMachine& machine, FarPtr entry, int drive) {
         machine.write8(entry.plus(i), static_cast<uint8_t>(root[i]));
 }
 
+// True when a stored path is a join point or lies below one.
+bool in_joined_directory(const DosMachine& machine, const std::string& path) {
+    for (int drive = 0; machine.cds(drive); ++drive) {
+        FarPtr entry = *machine.cds(drive);
+        std::string point = machine.cds_path(entry);
+        if ((flags(machine, entry) & CDS_JOIN) && path.compare(0, point.size(), point) == 0 &&
+            (path.size() == point.size() || path[point.size()] == '\\'))
+            return true;
+    }
+    return false;
+}
+
 ModelAnswer refused(const std::string& message) {
     return ModelAnswer{message, 1};
 }
@@ -37,9 +49,26 @@ std::string TableModel::saved_directory() const {
     return std::string{static_cast<char>('A' + machine.current_drive), ':', '\\'} + directory;
 }
 
+// The current directory of the drive a directory argument names, when that is
+// not the current drive and DOS knows one, so that an attach can put it back.
+std::optional<std::string> TableModel::other_directory(const std::string& directory) const {
+    std::string below;
+    if (!names_drive(directory) || drive_index(directory) == machine.current_drive ||
+        !machine.current_directory(static_cast<uint8_t>(drive_index(directory) + 1), below))
+        return std::nullopt;
+    return std::string{upper(directory[0]), ':', '\\'} + below;
+}
+
+void TableModel::restore(const std::string& saved, const std::optional<std::string>& other) {
+    if (other && !machine.change_directory(*other))
+        machine.change_directory(other->substr(0, 3));
+    machine.change_directory(saved);
+}
+
 ModelAnswer TableModel::join(const std::string& drive, const std::string& directory) {
     std::string saved = saved_directory();
     std::string target = normalised(directory);
+    std::optional<std::string> other = other_directory(target);
     auto answer = [&]() -> ModelAnswer {
         if (upper(drive[0]) == upper(target[0]))
             return refused(same_drive());
@@ -47,12 +76,20 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
             return refused(current_drive(drive));
         if (!names_drive(target) || !machine.change_directory(target))
             return refused(no_target_directory(target));
+        if (target.size() == 3 && target[2] == '\\')
+            return refused(root_directory());
         FarPtr target_entry = *machine.cds(drive_index(target));
-        if (target.size() == 3 || machine.cds_path(target_entry).size() == 3)
+        std::string stored = machine.cds_path(target_entry);
+        if (stored[0] == upper(drive[0]))
+            return refused(same_drive());
+        if (stored.size() == 3)
             return refused(root_directory());
         std::optional<FarPtr> joined = machine.cds(drive_index(drive));
-        if (!joined)
+        if (!joined || !(flags(machine, *joined) & CDS_PHYSICAL) ||
+            (flags(machine, *joined) & 0x8000))
             return refused(no_drive(drive));
+        if (in_joined_directory(machine, stored))
+            return refused(joined_target(target));
         if (flags(machine, *joined) & CDS_JOIN)
             return refused(already_joined(drive));
         if (flags(machine, *joined) & CDS_SUBST)
@@ -62,9 +99,10 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
             machine.write8(joined->plus(i), machine.read8(target_entry.plus(i)));
         set_flags(machine, *joined, flags(machine, *joined) | CDS_JOIN);
         machine.write16(joined->plus(cds_entry::root_offset), 2);
+        machine.write16(joined->plus(cds_entry::start_cluster), 0xFFFF);
         return done;
     }();
-    machine.change_directory(saved);
+    restore(saved, other);
     return answer;
 }
 
@@ -81,12 +119,14 @@ ModelAnswer TableModel::unjoin(const std::string& drive) {
     machine.write16(entry->plus(cds_entry::root_offset), 2);
     write_bare_root(machine, *entry, drive_index(drive));
     set_flags(machine, *entry, flags(machine, *entry) & ~CDS_JOIN);
+    machine.write16(entry->plus(cds_entry::start_cluster), 0xFFFF);
     return done;
 }
 
 ModelAnswer TableModel::subst(const std::string& drive, const std::string& directory) {
     std::string saved = saved_directory();
     std::string source = normalised(directory);
+    std::optional<std::string> other = other_directory(source);
     auto answer = [&]() -> ModelAnswer {
         if (!names_drive(source) || !machine.change_directory(source))
             return refused(no_source_directory(source));
@@ -109,7 +149,7 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
         machine.write16(virtual_entry->plus(cds_entry::start_cluster), 0xFFFF);
         return done;
     }();
-    machine.change_directory(saved);
+    restore(saved, other);
     return answer;
 }
 

@@ -34,6 +34,8 @@ class TableModel {
 
   private:
     std::string saved_directory() const;
+    std::optional<std::string> other_directory(const std::string& directory) const;
+    void restore(const std::string& saved, const std::optional<std::string>& other);
 };
 
 // The differences between a machine whose drives are all detached and back at

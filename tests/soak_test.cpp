@@ -85,13 +85,17 @@ struct Soak {
         std::mt19937 random(soak_seed);
         auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
         for (step = 0; step < steps && !testing::Test::HasFatalFailure(); ++step) {
-            int index = static_cast<int>(pick(options.last_drive + 2));
+            size_t kind = pick(10);
+            // Only a physical drive can be joined: most joins and unjoins name one.
+            bool join = kind <= 2 || kind == 6;
+            int index = static_cast<int>(join && pick(8) != 0 ? pick(DosMachine::physical_drives)
+                                                              : pick(options.last_drive + 2));
             char letter = static_cast<char>('A' + index);
             if (pick(3) == 0)
                 letter = static_cast<char>(letter - 'A' + 'a');
             std::string drive = pick(8) == 0 ? std::string{letter} : std::string{letter, ':'};
             std::string directory = directories[pick(std::size(directories))];
-            switch (pick(10)) {
+            switch (kind) {
             case 0:
             case 1:
             case 2:

@@ -18,6 +18,10 @@ const std::string long_name = "c:\\" + std::string(63, 'x'); // 66 characters
 const TableChange c_at_floppy = directory('C', "C:\\FLOPPY", 4);
 const TableChange c_at_root = directory('C', "C:\\", 0);
 const TableChange d_at_bin = directory('D', "D:\\BIN", 2);
+// D: is not current: an attach puts its directory back, here its root.
+const TableChange d_at_root = directory('D', "D:\\", 0);
+// D:'s whole path field after a change from D:\BIN\SUB to D:\BIN.
+const std::string d_bin_over_sub("D:\\BIN\0SUB", 10);
 // What a successful join of A: to C:\FLOPPY writes.
 const std::vector<TableChange> joined_a_floppy = {
     c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), c_at_root};
@@ -56,22 +60,31 @@ const std::vector<ToolCase> tool_cases = {
     {"join", {}, "graftdrv", {"a:", "c:\\floppy"}, "", 0, joined_a_floppy},
     {"join_drive_without_colon", {}, "graftdrv", {"a", "C:\\FLOPPY\\"}, "", 0, joined_a_floppy},
     {"join_lists_drive", {join_a_floppy}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
-    {"join_target_on_other_drive_keeps_its_directory", {}, "graftdrv", {"b:", "d:\\bin"}, "", 0, {d_at_bin, join_count(1), path('B', "D:\\BIN"), flags('B', 0x6000), c_at_root}},
+    {"join_target_on_other_drive_restores_its_directory", {}, "graftdrv", {"b:", "d:\\bin"}, "", 0, {d_at_bin, join_count(1), path('B', "D:\\BIN"), flags('B', 0x6000), d_at_root, c_at_root}},
+    {"join_target_drive_to_root_when_its_directory_is_gone", {"mkdir D:\\BIN\\SUB", "cd D:\\BIN\\SUB", "cd C:"}, "graftdrv", {"a:", "d:\\bin"}, "", 0, {d_at_bin, join_count(1), path('A', d_bin_over_sub), flags('A', 0x6000), d_at_root, c_at_root}},
+    {"join_one_letter_after_colon", {"mkdir C:\\X"}, "graftdrv", {"a:", "c:x"}, "", 0, {directory('C', "C:\\X", 6), join_count(1), path('A', "C:\\X"), flags('A', 0x6000), c_at_root}},
+    {"join_forgets_cached_cluster", {"cd A:\\DOCS", "cd C:"}, "graftdrv", {"a:", "c:\\floppy"}, "", 0, {c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), start_cluster('A', 0xFFFF), c_at_root}},
     {"join_relative_target_on_current_drive", {"cd C:\\DOS"}, "graftdrv", {"a:", "c:sub"}, "", 0, {directory('C', "C:\\DOS\\SUB", 3), join_count(1), path('A', "C:\\DOS\\SUB"), flags('A', 0x6000), directory('C', "C:\\DOS", 2)}},
-    {"join_same_drive", {}, "graftdrv", {"a:", "A:\\X"}, "can't join to same drive.\n", 1, {c_at_root}},
-    {"join_current_drive_echoes_as_typed", {}, "graftdrv", {"c:", "d:\\bin"}, "drive [c:] is current drive!\n", 1, {c_at_root}},
+    {"join_same_drive", {}, "graftdrv", {"a:", "A:\\X"}, "can't join to same drive.\n", 1, {directory('A', "A:\\", 0), c_at_root}},
+    {"join_current_drive_echoes_as_typed", {}, "graftdrv", {"c:", "d:\\bin"}, "drive [c:] is current drive!\n", 1, {d_at_root, c_at_root}},
     {"join_missing_target", {}, "graftdrv", {"a:", "c:\\nothere\\"}, "can't get target directory [c:\\nothere].\n", 1, {c_at_root}},
     {"join_relative_target", {}, "graftdrv", {"a:", "floppy"}, "can't get target directory [floppy].\n", 1, {c_at_root}},
     {"join_target_without_drive", {}, "graftdrv", {"a:", "\\floppy"}, "can't get target directory [\\floppy].\n", 1, {c_at_root}},
     {"join_to_root", {}, "graftdrv", {"a:", "c:\\"}, "can't join to root directry.\n", 1, {c_at_root}},
     {"join_to_bare_drive", {}, "graftdrv", {"a:", "c:"}, "can't join to root directry.\n", 1, {c_at_root}},
-    {"join_to_root_leaves_target_drive_at_root", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\"}, "can't join to root directry.\n", 1, {directory('D', "D:\\", 0), c_at_root}},
-    {"join_to_root_stored_by_dos", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\bin\\.."}, "can't join to root directry.\n", 1, {directory('D', "D:\\", 0), c_at_root}},
+    {"join_to_root_restores_target_drive", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\"}, "can't join to root directry.\n", 1, {c_at_root}},
+    {"join_to_root_stored_by_dos", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\bin\\.."}, "can't join to root directry.\n", 1, {c_at_root}},
     {"join_drive_beyond_last", {}, "graftdrv", {"q:", "c:\\floppy"}, "can't get drive [q:].\n", 1, {c_at_floppy, c_at_root}},
+    {"join_drive_without_dpb", {}, "graftdrv", {"e:", "c:\\floppy"}, "can't get drive [e:].\n", 1, {c_at_floppy, c_at_root}},
+    {"join_network_drive", {"poke B flags 0xC000"}, "graftdrv", {"b:", "c:\\floppy"}, "can't get drive [b:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_non_letter_drive", {}, "graftdrv", {"1:", "c:\\floppy"}, "can't get drive [1:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_already_joined", {join_a_floppy}, "graftdrv", {"a:", "c:\\dos"}, "drive [a:] is already joined.\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     {"join_into_joined_drive", {join_a_floppy}, "graftdrv", {"b:", "a:\\docs"}, "can't get target directory [a:\\docs].\n", 1, {}},
-    {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin}},
+    {"join_to_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy"}, "can't join to joined drive [c:\\floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
+    {"join_below_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy\\docs"}, "can't join to joined drive [c:\\floppy\\docs].\n", 1, {directory('C', "C:\\FLOPPY\\DOCS", 2), c_at_root}},
+    {"join_beside_join_point", {"mkdir C:\\FLOPPY2", join_a_floppy}, "graftdrv", {"b:", "c:\\floppy2"}, "", 0, {directory('C', "C:\\FLOPPY2", 6), join_count(2), path('B', "C:\\FLOPPY2"), flags('B', 0x6000), c_at_root}},
+    {"join_into_itself_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs"}, "graftdrv", {"a:", "e:\\x"}, "can't join to same drive.\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
+    {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin, d_at_root}},
     {"join_target_67_characters_is_normalised", {}, "graftdrv", {"a:", long_name + "\\"}, "can't get target directory [" + long_name + "].\n", 1, {c_at_root}},
     {"join_target_68_characters_is_kept", {}, "graftdrv", {"a:", long_name + "\\\\"}, "can't get target directory [" + long_name + "\\\\].\n", 1, {c_at_root}},
 
@@ -80,6 +93,8 @@ const std::vector<ToolCase> tool_cases = {
     {"unjoin_switch_first", {join_a_floppy}, "graftdrv", {"/d", "a:"}, "", 0, unjoined_a},
     {"unjoin_upper_switch", {join_a_floppy}, "graftdrv", {"a", "-D"}, "", 0, unjoined_a},
     {"unjoin_long_switch", {join_a_floppy}, "graftdrv", {"-delete", "A:"}, "", 0, unjoined_a},
+    // A join by another program may have left the cluster of the directory before it.
+    {"unjoin_forgets_cached_cluster", {join_a_floppy, "poke A start_cluster 2"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('A', 0xFFFF)}},
     {"unjoin_not_joined", {join_a_floppy}, "graftdrv", {"b:", "/d"}, "drive [b:] is not joined drive.\n", 1, {}},
     {"unjoin_beyond_last", {}, "graftdrv", {"q:", "/dx"}, "can't get drive [q:].\n", 1, {}},
     {"unjoin_switch_as_drive", {}, "graftdrv", {"/d", "/d"}, "can't get drive [/:].\n", 1, {}},
@@ -94,19 +109,21 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_drive_relative_source", {}, "aliasdrv", {"e:", "c:dos"}, "", 0, substed_e_dos},
     {"subst_source_with_dots", {}, "aliasdrv", {"e", "C:\\DOS\\..\\dos"}, "", 0, substed_e_dos},
     {"subst_root", {}, "aliasdrv", {"e:", "c:"}, "", 0, {c_at_root, copy_entry('C', 'E'), flags('E', 0x5000), start_cluster('E', 0xFFFF)}},
-    {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), c_at_root}},
-    {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {directory('E', "C:\\DOS\\SUB", 3), copy_entry('E', 'F'), root_offset('F', 10), start_cluster('F', 0xFFFF)}},
-    {"subst_again_overwrites", {subst_e_dos}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), c_at_root}},
+    {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), d_at_root, c_at_root}},
+    {"subst_source_drive_keeps_its_directory", {"mkdir D:\\BIN\\SUB", "cd D:\\BIN\\SUB", "cd C:"}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), directory('D', "D:\\BIN\\SUB", 3), c_at_root}},
+    {"subst_one_letter_after_colon", {"mkdir C:\\X"}, "aliasdrv", {"e:", "c:x"}, "", 0, {directory('C', "C:\\X", 6), copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 4), start_cluster('E', 0xFFFF)}},
+    {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {directory('E', "C:\\DOS\\SUB", 3), copy_entry('E', 'F'), root_offset('F', 10), start_cluster('F', 0xFFFF), directory('E', "C:\\DOS", 2)}},
+    {"subst_again_overwrites", {subst_e_dos}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), d_at_root, c_at_root}},
     {"subst_lists_drive", {subst_e_dos}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_root", {"run aliasdrv e: c:\\"}, "aliasdrv", {}, "E: => C:\\\n", 0, {}},
     {"subst_lists_root_when_deeper", {subst_e_dos, "cd E:\\SUB"}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_path_shorter_than_root_offset", {subst_e_dos, "poke E root_offset 200"}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_nothing_of_root_offset_zero", {subst_e_dos, "poke E root_offset 0"}, "aliasdrv", {}, "E: => \n", 0, {}},
     {"subst_missing_source", {}, "aliasdrv", {"e:", "c:\\nothere"}, "can't get source directory [c:\\nothere].\n", 1, {c_at_root}},
-    {"subst_source_without_drive", {}, "aliasdrv", {"e:", "dos"}, "can't get source directory [do\\].\n", 1, {c_at_root}},
+    {"subst_source_without_drive", {}, "aliasdrv", {"e:", "dos"}, "can't get source directory [dos].\n", 1, {c_at_root}},
     {"subst_source_on_joined_drive", {join_a_floppy}, "aliasdrv", {"e:", "a:\\docs"}, "can't get source directory [a:\\docs].\n", 1, {}},
-    {"subst_drive_beyond_last", {}, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {d_at_bin, c_at_root}},
-    {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin}},
+    {"subst_drive_beyond_last", {}, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {d_at_bin, d_at_root, c_at_root}},
+    {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin, d_at_root}},
 
     // Removing a substitution.
     {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000)}},
@@ -115,9 +132,6 @@ const std::vector<ToolCase> tool_cases = {
     {"unsubst_dpb_link_wrapping_in_its_segment", {subst_e_dos, "poke first_dpb 3000:FFE6", "poke 3000:0000 01", "poke 3000:0002 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 3), flags('E', 0x4000)}},
     // Found by fuzzing: a drive substituted for its own root, then removed.
     {"unsubst_drive_substed_onto_itself", {"run aliasdrv c c:"}, "aliasdrv", {"c", "/d"}, "", 0, {flags('C', 0x4000), start_cluster('C', 0xFFFF)}},
-    // A join through a substitution may land on the joined drive itself: the
-    // same-drive check compares the letters as typed.
-    {"join_into_itself_through_substitution", {"run aliasdrv e: a:\\docs"}, "graftdrv", {"a:", "e:\\."}, "", 0, {directory('E', "A:\\DOCS", 2), join_count(1), flags('A', 0x6000)}}, // A: already stands at A:\DOCS
     {"unsubst_not_substed", {subst_e_dos}, "aliasdrv", {"b:", "/d"}, "drive [b:] is not substed drive.\n", 1, {}},
     {"unsubst_beyond_last", {}, "aliasdrv", {"q:", "/d"}, "can't get drive [q:].\n", 1, {}},
     {"unsubst_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "-d"}, "drive [a:] is not substed drive.\n", 1, {}},

@@ -56,9 +56,12 @@ std::vector<uint8_t> directory_state(const DosMachine& machine, FarPtr entry) {
 
 // The machines an attach's changes of directory can lead to: to the
 // directory argument, back to the saved directory of the current drive, or
-// both. Each change leaves DOS's full form and its cluster in the entry of the
-// drive it names.
-std::vector<DosMachine> directory_changes(const Command& command, const DosMachine& before) {
+// both; and for the directory argument's drive, when it is another one, back
+// to its own saved directory on the tables the attach left, or to its root
+// when that can no longer be reached. Each change leaves DOS's full form and
+// its cluster in the entry of the drive it names.
+std::vector<DosMachine> directory_changes(const Command& command, const DosMachine& before,
+                                          const DosMachine& after) {
     std::string current;
     before.current_directory(0, current);
     std::string saved =
@@ -69,7 +72,39 @@ std::vector<DosMachine> directory_changes(const Command& command, const DosMachi
     std::vector<DosMachine> machines = {moved, before, moved};
     machines[1].change_directory(saved);
     machines[2].change_directory(saved);
+
+    int other = oracle::drive_index(command.directory);
+    std::string below;
+    if (oracle::names_drive(command.directory) && other != before.current_drive &&
+        before.current_directory(static_cast<uint8_t>(other + 1), below)) {
+        std::string root{static_cast<char>('A' + other), ':', '\\'};
+        DosMachine restored = after;
+        if (!restored.change_directory(root + below))
+            restored.change_directory(root);
+        machines.push_back(restored);
+    }
     return machines;
+}
+
+// Why a join that succeeded should have been refused: a drive that DOS cannot
+// reach through the join point, a drive that then contains itself, or a join
+// point that an earlier one hides.
+std::string join_point_fault(const DosMachine& before, const DosMachine& after, int drive) {
+    uint16_t flags = flags_of(before, *before.cds(drive));
+    if ((flags & CDS_PHYSICAL) == 0 || (flags & 0x8000) != 0)
+        return "a join took a drive that is not a physical local drive";
+    std::string point = after.cds_path(*after.cds(drive));
+    if (point.empty() || point[0] == 'A' + drive)
+        return "a join made a drive contain itself";
+    for (int other = 0; before.cds(other); ++other) {
+        FarPtr entry = *before.cds(other);
+        std::string joined = before.cds_path(entry);
+        if ((flags_of(before, entry) & CDS_JOIN) && point.compare(0, joined.size(), joined) == 0 &&
+            (point.size() == joined.size() || point[joined.size()] == '\\'))
+            return "a join at or below the join point of " +
+                   std::string{static_cast<char>('A' + other)} + ":";
+    }
+    return "";
 }
 } // namespace
 
@@ -93,10 +128,16 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
         if (tool == Tool::Join) {
             allow(allowed, entry, cds_entry::path, cds_entry::path_size);
             allow(allowed, entry, cds_entry::flags, 2);
+            allow(allowed, entry, cds_entry::start_cluster, 2);
             allow(allowed, entry, cds_entry::root_offset, 2);
             allowed.push_back(DosMachine::linear(join_count_address));
             if ((changed_flags & ~CDS_JOIN) != 0)
                 return "a join changed flag bits other than its own";
+            if (command.kind == Command::Attach) {
+                std::string fault = join_point_fault(before, after, index);
+                if (!fault.empty())
+                    return fault;
+            }
         } else if (command.kind == Command::Attach) {
             allow(allowed, entry, 0, cds_entry::size);
         } else {
@@ -119,7 +160,7 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
         if (other == drive || state == directory_state(before, entry))
             continue;
         if (changes.empty())
-            changes = directory_changes(command, before);
+            changes = directory_changes(command, before, after);
         bool reached = false;
         for (const DosMachine& changed : changes)
             reached = reached || state == directory_state(changed, entry);
@@ -156,6 +197,8 @@ std::string detach_fault(Tool tool, const Command& attach, const DosMachine& bef
         return "root_offset is not 2";
     if (after_detach.read8(join_count_address) != before_attach.read8(join_count_address))
         return "join_count is not back where it was";
+    if (after_detach.read16(entry.plus(cds_entry::start_cluster)) != 0xFFFF)
+        return "start_cluster is not FFFFh";
     uint16_t flags = flags_of(after_detach, entry);
     if (tool == Tool::Join)
         return flags & CDS_JOIN ? "the JOIN bit is still set" : "";
@@ -167,7 +210,5 @@ std::string detach_fault(Tool tool, const Command& attach, const DosMachine& bef
         return "dpb is not the block at the drive's position of the chain";
     if (block.is_null() && (flags & CDS_PHYSICAL))
         return "PHYSICAL is kept without a DPB";
-    if (after_detach.read16(entry.plus(cds_entry::start_cluster)) != 0xFFFF)
-        return "start_cluster is not FFFFh";
     return "";
 }

@@ -24,10 +24,10 @@ bool is_delete_switch(const std::string& argument) {
 }
 
 std::string normalised(const std::string& argument) {
-    if (argument.size() > normaliser_capacity || argument.size() <= 1)
+    if (argument.size() == 2 && argument[1] == ':')
+        return argument + "\\";
+    if (argument.size() > normaliser_capacity || argument.size() <= 3)
         return argument;
-    if (argument.size() <= 3)
-        return argument.substr(0, 2) + "\\";
     if (argument.back() == '\\')
         return argument.substr(0, argument.size() - 1);
     return argument;
