@@ -56,10 +56,11 @@ std::vector<uint8_t> directory_state(const DosMachine& machine, FarPtr entry) {
 
 // The machines an attach's changes of directory can lead to: to the
 // directory argument, back to the saved directory of the current drive, or
-// both; and for the directory argument's drive, when it is another one, back
-// to its own saved directory on the tables the attach left, or to its root
-// when that can no longer be reached. Each change leaves DOS's full form and
-// its cluster in the entry of the drive it names.
+// both; the change back as the tables the attach left see it, since a new
+// join point may lie on the way; and for the directory argument's drive, when
+// it is another one, back to its own saved directory on those tables, or to
+// its root when that can no longer be reached. Each change leaves DOS's full
+// form and its cluster in the entry of the drive it names.
 std::vector<DosMachine> directory_changes(const Command& command, const DosMachine& before,
                                           const DosMachine& after) {
     std::string current;
@@ -69,9 +70,10 @@ std::vector<DosMachine> directory_changes(const Command& command, const DosMachi
     DosMachine moved = before;
     if (oracle::names_drive(command.directory))
         moved.change_directory(command.directory);
-    std::vector<DosMachine> machines = {moved, before, moved};
+    std::vector<DosMachine> machines = {moved, before, moved, after};
     machines[1].change_directory(saved);
     machines[2].change_directory(saved);
+    machines[3].change_directory(saved);
 
     int other = oracle::drive_index(command.directory);
     std::string below;
