@@ -58,6 +58,17 @@ void cds_read(FarPtr address, CdsEntry& entry) {
     far_read_bytes(address, &entry, cds_entry::size);
 }
 
+int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
+    for (;; ++index) {
+        FarPtr address = drive_cds(index);
+        if (address.is_null())
+            return -1;
+        cds_read(address, entry);
+        if (entry.flags & flag)
+            return index;
+    }
+}
+
 void cds_write(FarPtr address, const CdsEntry& entry) {
     far_write_bytes(address, &entry, cds_entry::size);
 }

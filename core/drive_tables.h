@@ -76,6 +76,10 @@ FarPtr drive_cds(int16_t index);
 FarPtr drive_dpb(int16_t position);
 
 void cds_read(FarPtr address, CdsEntry& entry);
+
+// The first drive from index on whose entry carries flag, with the entry read;
+// -1 when the CDS array ends first.
+int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry);
 void cds_write(FarPtr address, const CdsEntry& entry);
 
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...

@@ -28,20 +28,15 @@ void list_joined() {
 // would never be reached.
 bool in_joined_directory(const char* path) {
     CdsEntry entry;
-    for (int16_t index = 0;; ++index) {
-        FarPtr address = drive_cds(index);
-        if (address.is_null())
-            return false;
-        cds_read(address, entry);
-        if ((entry.flags & CDS_JOIN) == 0)
-            continue;
-        uint16_t length = text_length_within(entry.path, cds_entry::path_size);
+    for (int16_t index = 0; (index = next_flagged_drive(index, CDS_JOIN, entry)) >= 0; ++index) {
+        // Stops at the terminator of path at the latest, within the field.
         uint16_t same = 0;
-        while (same < length && path[same] == entry.path[same])
+        while (entry.path[same] != '\0' && entry.path[same] == path[same])
             ++same;
-        if (same == length && (path[same] == '\0' || path[same] == '\\'))
+        if (entry.path[same] == '\0' && (path[same] == '\0' || path[same] == '\\'))
             return true;
     }
+    return false;
 }
 
 // The checks of a join, in order; the first that fails reports and refuses.
