@@ -51,12 +51,14 @@ std::optional<FuzzCase> decode_case(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < steps; ++i, at += step_size) {
         uint8_t code = data[at] % SetupStep::codes;
         SetupStep step{std::min(static_cast<SetupStep::Kind>(code), SetupStep::EditTables),
-                       static_cast<uint8_t>(data[at + 1] % most_drives),
-                       static_cast<uint16_t>(data[at + 2] | data[at + 3] << 8)};
-        if (step.kind == SetupStep::EditTables)
+                       data[at + 1], static_cast<uint16_t>(data[at + 2] | data[at + 3] << 8)};
+        // An edit may reach the entries a LASTDRIVE beyond Z: gives.
+        if (step.kind == SetupStep::EditTables) {
             step.edit = static_cast<TableEdit>(code - SetupStep::EditTables);
-        else
+        } else {
+            step.drive %= most_drives;
             step.value %= setup_directories.size();
+        }
         fuzz_case.setup.push_back(step);
     }
 

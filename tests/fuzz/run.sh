@@ -32,10 +32,12 @@ mkdir -p "$build/findings"
 export DRIVETOOLS_COM_DIR="$build/com/dos"
 fuzzer="$build/tests/fuzz/tool_fuzzer"
 
-# Every seed against the .COM programs first, then the sampled comparison.
-DRIVETOOLS_COM_EVERY_INPUT=1 "$fuzzer" -artifact_prefix="$build/findings/" "$work"/seeds/* \
+# Every seed against the .COM programs first, then the sampled comparison. A
+# run longer than ten seconds is a hang (a DPB chain that loops, say), and a
+# finding.
+DRIVETOOLS_COM_EVERY_INPUT=1 "$fuzzer" -timeout=10 -artifact_prefix="$build/findings/" "$work"/seeds/* \
     2>"$work/seeds.log" || { cat "$work/seeds.log" >&2; exit 1; }
 
 cp "$root"/tests/fuzz/corpus/* "$work/corpus/"
-"$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/findings/" "$work/corpus"

@@ -18,8 +18,9 @@
 //               kind modulo 16: join, subst, unjoin, unsubst (each run through
 //               the tool), change directory, select drive, then the ten raw
 //               edits of DOS's tables in the order of TableEdit;
-//               drive modulo 26 (A: to Z:), for the tools, select drive and
-//               the edits (which take it as table_edits.h says);
+//               drive: modulo 26 (A: to Z:) for the tools and select
+//               drive, whole for the edits (which take it as table_edits.h
+//               says);
 //               a 16-bit value, low byte first: for join, subst and change
 //               directory an index into setup_directories (modulo their
 //               count), for the edits what they write
@@ -47,8 +48,8 @@ void describe_case(const FuzzCase& fuzz_case) {
                  fuzz_case.setup.size());
     for (const SetupStep& step : fuzz_case.setup) {
         if (step.kind == SetupStep::EditTables)
-            std::fprintf(stderr, " (edit %d %c: %04Xh)", static_cast<int>(step.edit),
-                         'A' + step.drive, step.value);
+            std::fprintf(stderr, " (edit %d drive %d: %04Xh)", static_cast<int>(step.edit),
+                         step.drive, step.value);
         else
             std::fprintf(stderr, " (%d %c: %s)", step.kind, 'A' + step.drive,
                          setup_directories[step.value].c_str());
