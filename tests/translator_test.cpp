@@ -190,6 +190,21 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a high byte read only on the other side of a jump is cleared",
+     "\tmov\t#-1, r12\n\tmov.b\t#5, r12\n\tcmp.b\t#5, r12\n\tjeq\t.L1\n\tclr\tr12\n.L1:\n"
+     "\tmov\t#-1, r13\n\tmov.b\t#0, r13\n\tmov\t#-1, r14\n\tmov.b\t#7, r14\n\tcmp.b\t#7, r14\n"
+     "\tmov\t#0, r14",
+     {{12, 5}, {13, 0}, {14, 0}},
+     {},
+     {},
+     ""},
+    {"stack addresses",
+     "\tsub\t#4, r1\n\tmov\tr1, r12\n\tadd\t#2, r12\n\tmov\t#7, 0(r12)\n\tmov\t2(r1), r13\n"
+     "\tmov\tr1, r14\n\tadd\t#-2, r14\n\tsub\tr1, r14\n\tadd\t#4, r1",
+     {{13, 7}, {14, 0xFFFE}},
+     {},
+     {},
+     ""},
     {"calls and the stack",
      "\tmov\t#21, r12\n\tmov\t#twice, r11\n\tcall\tr11\n\tmov\tr12, r13\n\tpush\tr13\n"
      "\tpop\tr10\n\tcall\t#twice\n\tpush\t#7\n\tpop\tr14",

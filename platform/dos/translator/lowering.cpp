@@ -794,6 +794,8 @@ class Lowerer {
                 read_status(statement, in.operands[1], e);
             return;
         }
+        if (stack_address(statement, in, e))
+            return;
         if (const BinaryRule* rule = find_rule(binary_rules, in.opcode)) {
             if (in.operands.size() != 2)
                 fail(statement.line, "unknown operand form", statement.text);
@@ -979,12 +981,45 @@ class Lowerer {
         return bx;
     }
 
+    // mov r1, rX then add #n, rX, whose flags nothing reads: the address of
+    // a stack slot, one LEA. False when the instructions are not so.
+    bool stack_address(const Statement& statement, const Instruction& in, Emitter& e) {
+        if (in.opcode != "mov" || in.width != Width::word || in.operands.size() != 2 ||
+            in.operands[0].mode != Mode::reg || in.operands[0].reg != sp ||
+            in.operands[1].mode != Mode::reg || at_ + 1 >= statements_.size())
+            return false;
+        const Statement& next_statement = statements_[at_ + 1];
+        if (next_statement.kind != Statement::Kind::instruction)
+            return false;
+        const Instruction& next = next_statement.instruction;
+        int reg = in.operands[1].reg;
+        std::string x86 = reg_of(reg, statement);
+        if (x86.empty() || next.opcode != "add" || next.width != Width::word ||
+            next.operands.size() != 2 || next.operands[0].mode != Mode::imm ||
+            next.operands[1].mode != Mode::reg || next.operands[1].reg != reg)
+            return false;
+        ++at_;
+        if (any_flag_read_later()) {
+            --at_;
+            return false;
+        }
+        Place slot;
+        slot.kind = Place::Kind::mem;
+        slot.value = next.operands[0].value;
+        slot.stack = true;
+        slot.bx_source = "sp";
+        std::string address = e.memory(slot, Width::word);
+        e.emit("lea " + x86 + ", " + address.substr(address.find('[')));
+        flags_ = {};
+        return true;
+    }
+
     // Shorter x86 forms of some immediate operations, where the flags they
     // leave otherwise are not read. False when none applies.
     bool shortcut(const std::string& opcode, const std::string& value, const Place& d, Width width,
                   Emitter& e, Flags& after) {
         bool reg = d.kind == Place::Kind::reg && (width == Width::word || has_byte_form(d.reg));
-        if (!reg || (width == Width::byte && opcode != "cmp"))
+        if (!reg || (width == Width::byte && opcode != "cmp" && opcode != "mov"))
             return false;
         std::string target = direct_text(d, width);
         if (opcode == "cmp" && value == "0") {
@@ -992,7 +1027,9 @@ class Lowerer {
             return true;
         }
         if (opcode == "mov" && value == "0" && !any_flag_read_later()) {
-            e.emit("xor " + target + ", " + target);
+            if (width == Width::byte && !high_byte_needed_)
+                return false;
+            e.emit("xor " + d.reg + ", " + d.reg);
             after = {};
             return true;
         }
