@@ -3,7 +3,7 @@
 # time (FUZZ_SECONDS, 120 by default) from a copy of the seed corpus, so the
 # committed corpus never grows. Any finding fails the run and leaves its input
 # in build-fuzz/findings/. The .COM programs it compares with on a sample of
-# inputs are built in build-fuzz/com/ by the DOS build's own toolchain.
+# inputs come with it, from the DOS build's own toolchain, in build-fuzz/dos/.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -13,8 +13,6 @@ jobs="$(nproc)"
 
 CXX=clang++ cmake -S "$root" -B "$build" -DDRIVETOOLS_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target tool_fuzzer make_corpus -j "$jobs" >/dev/null
-cmake -S "$root" -B "$build/com" >/dev/null
-cmake --build "$build/com" --target dos_GRAFTDRV dos_ALIASDRV -j "$jobs" >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +27,6 @@ fi
 
 rm -rf "$build/findings"
 mkdir -p "$build/findings"
-export DRIVETOOLS_COM_DIR="$build/com/dos"
 fuzzer="$build/tests/fuzz/tool_fuzzer"
 
 # Every seed against the .COM programs first, then the sampled comparison. A
