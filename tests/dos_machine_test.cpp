@@ -133,6 +133,9 @@ TEST(DosMachine, MakesDirectoriesWhereAPathLeads) {
     apply_setup(machine, "run graftdrv a: c:\\floppy");
     EXPECT_TRUE(machine.make_directory("c:\\floppy\\docs\\new"));
     EXPECT_TRUE(machine.directories[0].contains("DOCS\\NEW"));
+    // A new directory takes the next cluster number; the others keep theirs.
+    EXPECT_EQ(machine.directories[0].cluster_of("DOCS\\NEW"), 3);
+    EXPECT_EQ(machine.directories[0].cluster_of("DOCS"), 2);
     EXPECT_FALSE(machine.make_directory("c:\\floppy\\docs\\new"));
     EXPECT_FALSE(machine.make_directory("c:\\nothere\\new"));
     EXPECT_FALSE(machine.make_directory("c:\\bad*name"));

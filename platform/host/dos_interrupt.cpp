@@ -26,7 +26,7 @@ DosCallResult refused(const std::string& reason) {
     return DosCallResult{DosCallResult::refused, 0, reason};
 }
 
-std::string hex(const char* pattern, unsigned value) {
+std::string format(const char* pattern, unsigned value) {
     char text[80];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -75,7 +75,7 @@ DosCallResult serve_change_directory(DosMachine& machine, DosRegisters& r) {
 DosCallResult serve_write_handle(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
     if (r.bx != standard_output)
         return refused(
-            hex("INT 21h function 40h on handle %u; only standard output is served", r.bx));
+            format("INT 21h function 40h on handle %u; only standard output is served", r.bx));
     FarPtr buffer{r.dx, r.ds};
     for (uint16_t i = 0; i < r.cx; ++i)
         caller.output += static_cast<char>(machine.read8(buffer.plus(i)));
@@ -132,6 +132,6 @@ DosCallResult serve_dos_call(DosMachine& machine, DosRegisters& registers, DosCa
     case DosFunction::get_list_of_lists:
         return serve_get_list_of_lists(registers);
     default:
-        return refused(hex("unknown INT 21h function %02Xh", function));
+        return refused(format("unknown INT 21h function %02Xh", function));
     }
 }
