@@ -319,37 +319,17 @@ class Lowerer {
   public:
     explicit Lowerer(const std::vector<Statement>& statements) : statements_(statements) {}
 
+    // Two passes: the first finds the labels that every way in reaches with
+    // BX holding SP, the second writes the code and uses that.
     std::string run() {
-        std::vector<std::string> out;
-        for (const std::string& name : undefined_names())
-            out.push_back("%define USES_" + name);
-        std::string section = "code";
-        out.push_back("section .text");
         for (size_t i = 0; i < statements_.size(); ++i)
             if (statements_[i].kind == Statement::Kind::label)
                 labels_at_[statements_[i].name] = i;
-        // Rules that take several instructions move at_ past them.
-        for (at_ = 0; at_ < statements_.size(); ++at_) {
-            const Statement& statement = statements_[at_];
-            if (statement.kind == Statement::Kind::directive) {
-                directive(statement, section, out);
-                continue;
-            }
-            if (statement.kind == Statement::Kind::label) {
-                if (functions_.count(statement.name))
-                    map_ = RegisterMap::for_function(function_body(at_));
-                out.push_back(statement.name + ":");
-                flags_ = {};
-                bx_is_sp_ = false;
-                continue;
-            }
-            if (section != "code")
-                fail(statement.line, "instruction outside the code", statement.text);
-            Emitter e(bx_is_sp_);
-            instruction(statement, e);
-            bx_is_sp_ = e.bx_is_sp();
-            out.insert(out.end(), e.lines.begin(), e.lines.end());
-        }
+        lower_all();
+        for (const auto& [label, holds] : bx_sp_into_)
+            if (holds && !functions_.count(label) && !referenced_.count(label))
+                bx_sp_at_.insert(label);
+        std::vector<std::string> out = lower_all();
         if (!slots_.empty()) {
             out.push_back("section .bss");
             out.push_back("alignb 2");
@@ -363,10 +343,57 @@ class Lowerer {
     }
 
   private:
+    std::vector<std::string> lower_all() {
+        std::vector<std::string> out;
+        for (const std::string& name : undefined_names())
+            out.push_back("%define USES_" + name);
+        std::string section = "code";
+        out.push_back("section .text");
+        bx_sp_into_.clear();
+        labels_ = 0;
+        bool falls_through = false;
+        // Rules that take several instructions move at_ past them.
+        for (at_ = 0; at_ < statements_.size(); ++at_) {
+            const Statement& statement = statements_[at_];
+            if (statement.kind == Statement::Kind::directive) {
+                directive(statement, section, out);
+                continue;
+            }
+            if (statement.kind == Statement::Kind::label) {
+                if (functions_.count(statement.name))
+                    map_ = RegisterMap::for_function(function_body(at_));
+                out.push_back(statement.name + ":");
+                if (falls_through)
+                    reaches(statement.name, bx_is_sp_);
+                flags_ = {};
+                bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
+                continue;
+            }
+            if (section != "code")
+                fail(statement.line, "instruction outside the code", statement.text);
+            Emitter e(bx_is_sp_);
+            instruction(statement, e);
+            bx_is_sp_ = e.bx_is_sp();
+            const Instruction& in = statement.instruction;
+            if (find_rule(jump_rules, in.opcode) && !in.operands.empty())
+                reaches(in.operands[0].value, bx_is_sp_);
+            falls_through = in.opcode != "jmp" && in.opcode != "ret" && in.opcode != "br";
+            out.insert(out.end(), e.lines.begin(), e.lines.end());
+        }
+        return out;
+    }
+
+    // One way into a label, with BX holding SP or not.
+    void reaches(const std::string& label, bool bx_is_sp) {
+        auto [entry, first] = bx_sp_into_.emplace(label, bx_is_sp);
+        if (!first)
+            entry->second = entry->second && bx_is_sp;
+    }
+
     // ---- Functions and directives ----
 
     // The names the code refers to that it does not define: the runtime's.
-    std::set<std::string> undefined_names() const {
+    std::set<std::string> undefined_names() {
         std::set<std::string> defined, used;
         auto names_in = [&](const std::string& expression) {
             for (size_t i = 0; i < expression.size();) {
@@ -389,10 +416,17 @@ class Lowerer {
                      (statement.name == ".short" || statement.name == ".long" ||
                       statement.name == ".byte"))
                 names_in(nasm_expression(statement.rest, statement.line));
-            else if (statement.kind == Statement::Kind::instruction)
+            else if (statement.kind == Statement::Kind::instruction &&
+                     !find_rule(jump_rules, statement.instruction.opcode))
                 for (const Operand& operand : statement.instruction.operands)
                     names_in(operand.value);
         }
+        referenced_ = used;
+        for (const Statement& statement : statements_)
+            if (statement.kind == Statement::Kind::instruction &&
+                find_rule(jump_rules, statement.instruction.opcode))
+                for (const Operand& operand : statement.instruction.operands)
+                    used.insert(operand.value);
         std::set<std::string> undefined;
         for (const std::string& name : used)
             if (!defined.count(name))
@@ -1238,6 +1272,9 @@ class Lowerer {
     bool bx_is_sp_ = false;
     bool high_byte_needed_ = true; // a byte written to the destination clears its high byte
     std::map<std::string, size_t> labels_at_;
+    std::set<std::string> referenced_;       // names used other than as jump targets
+    std::map<std::string, bool> bx_sp_into_; // label: every way in so far has BX = SP
+    std::set<std::string> bx_sp_at_;         // labels reached only with BX = SP
     int labels_ = 0;
 };
 
