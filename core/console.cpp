@@ -12,15 +12,7 @@ void print_bounded(const char* text, uint16_t limit) {
         console_write(text[i]);
 }
 
-namespace {
-void print_unsigned(unsigned value) {
-    if (value >= 10)
-        print_unsigned(value / 10);
-    console_write(static_cast<char>('0' + value % 10));
-}
-} // namespace
-
-// The formats are the tools' own texts: every % is followed by s, c or d.
+// The formats are the tools' own texts: every % is followed by s or c.
 void print_formatted(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -29,14 +21,8 @@ void print_formatted(const char* format, ...) {
             console_write(c);
         } else if ((c = *format++) == 's') {
             print_bounded(va_arg(arguments, const char*), 0xFFFF);
-        } else if (c == 'c') {
+        } else { // 'c'
             console_write(static_cast<char>(va_arg(arguments, int)));
-        } else { // 'd'
-            int value = va_arg(arguments, int);
-            if (value < 0)
-                console_write('-');
-            print_unsigned(value < 0 ? 0u - static_cast<unsigned>(value)
-                                     : static_cast<unsigned>(value));
         }
     }
     va_end(arguments);

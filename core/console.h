@@ -1,4 +1,4 @@
-// Formatted output for the tools' texts: %s, %c and %d, nothing more.
+// Formatted output for the tools' texts: %s and %c, nothing more.
 #pragma once
 
 #include <stdint.h>

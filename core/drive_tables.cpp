@@ -58,12 +58,17 @@ void cds_read(FarPtr address, CdsEntry& entry) {
     far_read_bytes(address, &entry, cds_entry::size);
 }
 
+FarPtr read_drive_entry(int16_t index, CdsEntry& entry) {
+    FarPtr address = drive_cds(index);
+    if (!address.is_null())
+        cds_read(address, entry);
+    return address;
+}
+
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
     for (;; ++index) {
-        FarPtr address = drive_cds(index);
-        if (address.is_null())
+        if (read_drive_entry(index, entry).is_null())
             return -1;
-        cds_read(address, entry);
         if (entry.flags & flag)
             return index;
     }
@@ -77,9 +82,8 @@ int16_t drive_index(char c) {
     return static_cast<int16_t>(static_cast<unsigned char>(ascii_upper(c)) - 'A');
 }
 
-void copy_path(CdsEntry& destination, const CdsEntry& source) {
-    for (uint16_t i = 0; i < cds_entry::path_size; ++i)
-        destination.path[i] = source.path[i];
+void copy_path(CdsEntry& destination, FarPtr source) {
+    far_read_bytes(source.plus(cds_entry::path), destination.path, cds_entry::path_size);
 }
 
 void return_to_own_root(CdsEntry& entry, char drive_letter) {

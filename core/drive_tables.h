@@ -77,6 +77,10 @@ FarPtr drive_dpb(int16_t position);
 
 void cds_read(FarPtr address, CdsEntry& entry);
 
+// The address of a drive's CDS entry, with the entry read whole; null, and the
+// entry untouched, when the array has none for the index.
+FarPtr read_drive_entry(int16_t index, CdsEntry& entry);
+
 // The first drive from index on whose entry carries flag, with the entry read;
 // -1 when the CDS array ends first.
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry);
@@ -90,8 +94,8 @@ constexpr bool is_bare_root(const char* path) {
     return path[2] == '\\' && path[3] == '\0';
 }
 
-// Copies the whole path field of one entry into another.
-void copy_path(CdsEntry& destination, const CdsEntry& source);
+// Copies the whole path field of the entry at source into another entry.
+void copy_path(CdsEntry& destination, FarPtr source);
 
 // Takes an entry back to its own drive's root, as a detach leaves it: path
 // "X:\" (the rest of the field left alone), root_offset at the backslash, and

@@ -18,9 +18,10 @@ bool attach_in_saved_directory(const ToolOperations& operations, const char* dri
     save_current_directory(0, saved);
     const char* normalised = normalise_directory(directory);
     char other[saved_directory_size];
-    bool other_saved =
-        names_drive(normalised) && ascii_upper(normalised[0]) != saved[0] &&
-        save_current_directory(static_cast<uint8_t>(ascii_upper(normalised[0]) - 'A' + 1), other);
+    // DOS knows no current directory for a drive number that is no letter's.
+    char letter = ascii_upper(normalised[0]);
+    bool other_saved = normalised[1] == ':' && letter != saved[0] &&
+                       save_current_directory(static_cast<uint8_t>(letter - 'A' + 1), other);
     bool done = operations.attach_drive(drive, normalised, saved);
     if (other_saved && !dos_change_directory(other)) {
         other[3] = '\0';

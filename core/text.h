@@ -7,13 +7,6 @@ constexpr char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-constexpr uint16_t text_length(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '\0')
-        ++length;
-    return length;
-}
-
 // The length of a text in a field of limit bytes that may lack its terminator.
 constexpr uint16_t text_length_within(const char* text, uint16_t limit) {
     uint16_t length = 0;

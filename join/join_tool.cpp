@@ -23,19 +23,26 @@ void list_joined() {
         CDS_JOIN, [](const CdsEntry& entry) { print_bounded(entry.path, cds_entry::path_size); });
 }
 
+// True when path is directory or lies below it. Stops at the terminator of
+// path at the latest, so directory needs none within its field.
+bool lies_within(const char* path, const char* directory) {
+    for (;; ++path, ++directory) {
+        char c = *directory;
+        if (c == '\0')
+            return *path == '\0' || *path == '\\';
+        if (c != *path)
+            return false;
+    }
+}
+
 // True when a path DOS stored is the directory a drive is joined to, or lies
 // below it: DOS follows the first join that matches, so a second one there
 // would never be reached.
 bool in_joined_directory(const char* path) {
     CdsEntry entry;
-    for (int16_t index = 0; (index = next_flagged_drive(index, CDS_JOIN, entry)) >= 0; ++index) {
-        // Stops at the terminator of path at the latest, within the field.
-        uint16_t same = 0;
-        while (entry.path[same] != '\0' && entry.path[same] == path[same])
-            ++same;
-        if (entry.path[same] == '\0' && (path[same] == '\0' || path[same] == '\\'))
+    for (int16_t index = 0; (index = next_flagged_drive(index, CDS_JOIN, entry)) >= 0; ++index)
+        if (lies_within(path, entry.path))
             return true;
-    }
     return false;
 }
 
@@ -58,13 +65,12 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
-    FarPtr target_address = drive_cds(drive_index(target[0]));
+    CdsEntry target_entry;
+    FarPtr target_address = read_drive_entry(drive_index(target[0]), target_entry);
     if (target_address.is_null()) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
-    CdsEntry target_entry;
-    cds_read(target_address, target_entry);
     // Through a substitution the target may lie on the joined drive itself,
     // which would then contain itself without end.
     if (target_entry.path[0] == ascii_upper(drive[0])) {
@@ -78,16 +84,15 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     // Only a physical drive of this machine has the DPB that DOS needs to
     // reach the joined drive through the target.
-    FarPtr joined_address = drive_cds(drive_index(drive[0]));
     CdsEntry joined;
-    if (!joined_address.is_null())
-        cds_read(joined_address, joined);
-    if (joined_address.is_null() || (joined.flags & CDS_PHYSICAL) == 0 ||
-        (joined.flags & CDS_NETWORK)) {
+    joined.flags = 0;
+    FarPtr joined_address = read_drive_entry(drive_index(drive[0]), joined);
+    if ((joined.flags & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
-    if ((target_entry.flags & CDS_JOIN) || in_joined_directory(target_entry.path)) {
+    // A joined target drive is caught too: its path is its own join point.
+    if (in_joined_directory(target_entry.path)) {
         print_formatted("can't join to joined drive [%s].\n", target);
         return false;
     }
@@ -100,7 +105,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         return false;
     }
     add_to_join_count(1);
-    copy_path(joined, target_entry);
+    copy_path(joined, target_address);
     joined.flags |= CDS_JOIN;
     joined.root_offset = cds_entry::bare_root_offset;
     joined.start_cluster = cds_entry::cluster_not_looked_up;
@@ -109,20 +114,19 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
 }
 
 bool unjoin_drive(const char* drive) {
-    FarPtr address = drive_cds(drive_index(drive[0]));
+    CdsEntry entry;
+    FarPtr address = read_drive_entry(drive_index(drive[0]), entry);
     if (address.is_null()) {
         print_formatted("can't get drive [%c:].\n", drive[0]);
         return false;
     }
-    CdsEntry entry;
-    cds_read(address, entry);
     if ((entry.flags & CDS_JOIN) == 0) {
         print_formatted("drive [%c:] is not joined drive.\n", drive[0]);
         return false;
     }
-    uint8_t joined = read_join_count();
-    if (joined == 0) {
-        print_formatted("ERROR: number of joined drive is %d?", joined);
+    // The message names the count, which is 0 whenever it is printed.
+    if (read_join_count() == 0) {
+        print_formatted("ERROR: number of joined drive is 0?");
         return false;
     }
     add_to_join_count(-1);

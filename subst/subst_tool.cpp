@@ -36,27 +36,26 @@ bool subst_drive(const char* drive, const char* source, const char*) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
-    FarPtr source_address = drive_cds(drive_index(source[0]));
-    if (source_address.is_null()) {
+    // The new entry is a copy of the source's.
+    CdsEntry entry;
+    if (read_drive_entry(drive_index(source[0]), entry).is_null()) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
-    FarPtr virtual_address = drive_cds(drive_index(drive[0]));
+    CdsEntry replaced;
+    FarPtr virtual_address = read_drive_entry(drive_index(drive[0]), replaced);
     if (virtual_address.is_null()) {
         print_formatted("can't get destination drive [%s].\n"
                         "make sure lastdrive in config.sys.\n",
                         drive);
         return false;
     }
-    CdsEntry entry;
-    cds_read(virtual_address, entry);
-    if (entry.flags & CDS_JOIN) {
+    if (replaced.flags & CDS_JOIN) {
         print_formatted("can't subst to joined drive [%s].\n", drive);
         return false;
     }
-    // The new entry is a copy of the source's. Its root is marked in the path
-    // DOS stored, which may differ from the typed text.
-    cds_read(source_address, entry);
+    // Its root is marked in the path DOS stored, which may differ from the
+    // typed text.
     entry.flags |= CDS_SUBST;
     entry.root_offset = is_bare_root(entry.path)
                             ? cds_entry::bare_root_offset
@@ -68,13 +67,12 @@ bool subst_drive(const char* drive, const char* source, const char*) {
 
 bool unsubst_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
-    FarPtr address = drive_cds(index);
+    CdsEntry entry;
+    FarPtr address = read_drive_entry(index, entry);
     if (address.is_null()) {
         print_formatted("can't get drive [%c:].\n", drive[0]);
         return false;
     }
-    CdsEntry entry;
-    cds_read(address, entry);
     if ((entry.flags & CDS_SUBST) == 0) {
         print_formatted("drive [%c:] is not substed drive.\n", drive[0]);
         return false;
