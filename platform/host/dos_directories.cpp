@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-bool DosMachine::directory_exists(int drive, const std::string& path) const {
-    return directories[drive].contains(path);
-}
-
 bool DosMachine::change_directory(const std::string& path) {
     std::optional<ResolvedPath> resolved = resolve(path);
     if (!resolved)

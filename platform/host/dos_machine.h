@@ -72,7 +72,6 @@ class DosMachine {
     // relative path at or below a drive's current directory, from the
     // directory whose cluster the drive's start_cluster caches (unless FFFFh).
     std::optional<ResolvedPath> resolve(const std::string& path) const;
-    bool directory_exists(int drive, const std::string& path) const;
 
     // INT 21h function 3Bh: stores DOS's full form of the directory in the
     // path of the drive it names, and the directory's cluster in start_cluster.

@@ -8,9 +8,7 @@
 
 namespace {
 constexpr int join_depth_limit = DosMachine::drive_letters;
-} // namespace
 
-namespace {
 // A path as a program hands it to DOS: the drive it names, or the current one,
 // and the rest, which is relative unless it starts with a backslash.
 struct DrivePath {
@@ -138,7 +136,7 @@ std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
             where->path = join_components(parts);
         }
     }
-    if (!directory_exists(where->drive, where->path))
+    if (!directories[where->drive].contains(where->path))
         return std::nullopt;
     return ResolvedPath{named->drive, full->text, where->drive, where->path};
 }
