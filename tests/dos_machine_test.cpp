@@ -113,6 +113,18 @@ TEST(DosMachine, CurrentDirectoryIsThePathBehindTheRoot) {
     EXPECT_FALSE(machine.current_directory(0, directory)); // E: is no drive any more
 }
 
+// A stored path whose root lacks the drive's colon, as a damaged table can
+// hold, leads nowhere; found by fuzzing raw tables.
+TEST(DosMachine, StoredRootWithoutColonLeadsNowhere) {
+    DosMachine machine;
+    CdsEntry entry = *machine.entry(2);
+    entry.path[1] = '\\';
+    entry.path[2] = '\0';
+    machine.put_entry(2, entry);
+    EXPECT_FALSE(machine.resolve("C:\\DOS"));
+    EXPECT_FALSE(machine.change_directory("C:"));
+}
+
 TEST(DosMachine, ListsThroughJoinsAndSubstitutions) {
     using Names = std::vector<std::string>;
     DosMachine machine;

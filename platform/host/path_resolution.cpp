@@ -47,6 +47,8 @@ std::optional<FullForm> full_form_of(const CdsEntry& entry, const DrivePath& pat
     std::string prefix = stored.substr(0, root_offset);
     if (prefix.back() == '\\')
         prefix.pop_back();
+    if (prefix.size() < 2)
+        return std::nullopt; // no drive and colon before the root's backslash
     std::vector<std::string> current = split_components(stored.substr(root_offset));
     std::vector<std::string> parts;
     if (path.relative)
