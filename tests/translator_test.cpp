@@ -205,6 +205,13 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a label reached with BX holding something else",
+     "\tsub\t#2, r1\n\tmov\t#5, 0(r1)\n\tmov\t#16384, r12\n\tmov\t#7, 0(r12)\n\tclr\tr13\n"
+     "\ttst\tr13\n\tjeq\t.L1\n\tmov\t#9, 0(r1)\n.L1:\n\tmov\t0(r1), r14\n\tadd\t#2, r1",
+     {{14, 5}},
+     {},
+     {},
+     ""},
     {"calls and the stack",
      "\tmov\t#21, r12\n\tmov\t#twice, r11\n\tcall\tr11\n\tmov\tr12, r13\n\tpush\tr13\n"
      "\tpop\tr10\n\tcall\t#twice\n\tpush\t#7\n\tpop\tr14",
