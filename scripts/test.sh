@@ -4,6 +4,8 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+# The sanitizer build and the fuzzer report leaks of the project's own code only.
+export LSAN_OPTIONS="suppressions=$PWD/tests/unicorn_leaks.supp"
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"
