@@ -1,0 +1,25 @@
+#include "flags.h"
+
+namespace msp430 {
+
+Flags flags_after(Effect effect, Flags before) {
+    switch (effect) {
+    case Effect::keep:
+        return before;
+    case Effect::add:
+        return {Carry::same, true, true, true};
+    case Effect::subtract:
+        return {Carry::inverted, true, true, true};
+    case Effect::logic:
+        return {Carry::unknown, true, true, true};
+    case Effect::exclusive:
+        return {Carry::unknown, true, true, false};
+    case Effect::rotate:
+        return {Carry::same, false, false, false};
+    case Effect::clobber:
+        break;
+    }
+    return {};
+}
+
+} // namespace msp430

@@ -1,0 +1,34 @@
+// How the x86 flags stand to the MSP430's at a point of the code, and what
+// each instruction's x86 form leaves in them.
+#pragma once
+
+namespace msp430 {
+
+// How x86's carry stands to the MSP430's: after a subtract or compare the
+// MSP430 sets C when there is no borrow, x86 sets CF when there is one.
+enum class Carry { same, inverted, unknown };
+
+// Which MSP430 flags the x86 flags hold at a point of the code.
+struct Flags {
+    Carry c = Carry::unknown;
+    bool z = false, n = false, v = false;
+};
+
+// What an instruction's x86 form leaves in the flags.
+enum class Effect {
+    keep,      // neither the MSP430 nor the x86 form changes them
+    add,       // all four, carry as x86's
+    subtract,  // all four, carry inverted
+    logic,     // Z, N and V (0); the MSP430 sets C = not Z, x86 clears it
+    exclusive, // Z and N; the MSP430's V and C differ from x86's
+    rotate,    // C only
+    clobber,   // the x86 form changes them where the MSP430 one does not, or
+               // the two differ: nothing may read them
+};
+
+Flags flags_after(Effect effect, Flags before);
+
+// What the carry must be before an instruction that reads it.
+enum class CarryIn { none, same, inverted };
+
+} // namespace msp430

@@ -1,0 +1,32 @@
+// The registers: which x86 register or word of memory holds each MSP430
+// register in a function, and the x86 registers' byte forms.
+#pragma once
+
+#include "msp430_syntax.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace msp430 {
+
+constexpr int sp = 1, sr = 2;
+constexpr int first_saved = 4, last_saved = 10;
+
+bool has_byte_form(const std::string& reg);
+std::string low_byte(const std::string& reg);
+std::string high_byte(const std::string& reg);
+bool can_be_base(const std::string& reg);
+
+std::string slot_name(int reg);
+
+// Where each MSP430 register lives in one function: an x86 register or a word
+// of memory (a slot).
+struct RegisterMap {
+    std::array<std::string, 16> x86{};
+
+    static RegisterMap for_function(const std::vector<Statement>& body);
+    bool in_register(int reg) const { return !x86[static_cast<size_t>(reg)].empty(); }
+};
+
+} // namespace msp430
