@@ -104,8 +104,8 @@ TEST_F(ComPackerTest, RefusesImagesTooLargeForTheSegment) {
     const std::pair<Bytes, std::string> cases[] = {
         {Bytes(0x8000 - 0x100 + 1, 0),
          " (32513 bytes) is too large: the image reaches 8000h, where its stub decodes from\n"},
-        {random_bytes(0x7400, 3),
-         " (29696 bytes) is too large: the packed program reaches 8000h, where its stub copies "
+        {random_bytes(0x7EC0, 3),
+         " (32448 bytes) is too large: the packed program reaches 8000h, where its stub copies "
          "to\n"},
     };
     for (const auto& [image, reason] : cases) {

@@ -48,7 +48,7 @@ TEST_P(LzRoundTrip, DecodesToTheInput) {
     const Bytes& data = GetParam().data;
     Bytes stream = lz::compress(data);
     EXPECT_EQ(lz::decompress(stream), data);
-    // A literal costs nine bits, the end ten.
+    // No more than nine bits a byte, and ten for the end.
     EXPECT_LE(stream.size(), (data.size() * 9 + 10 + 7) / 8);
 }
 
@@ -66,11 +66,16 @@ TEST(LzCodec, RepeatsAtTheFarthestOffsetAndTheLongestLength) {
 }
 
 TEST(LzCodec, WritesTheFormatsBytes) {
-    // Bits 0 (literal), then a match: 1, gamma(1), offset bits 000001, length
-    // gamma(2) 001; then the end: 1, gamma(1), 000000. The literal byte stands
-    // where the decoder reads it, behind the first byte of bits.
+    // Bits 0 (a run), gamma(1) 1, the byte; then a match without its bit:
+    // offset byte 1, length gamma(2) 001; then the end: 1, offset byte 0. The
+    // bytes stand where the decoder reads them, behind the first byte of bits.
     Bytes stream = lz::compress({'a', 'a', 'a', 'a'});
-    EXPECT_EQ(stream, (Bytes{0x60, 'a', 0x9C, 0x00}));
+    EXPECT_EQ(stream, (Bytes{0x4C, 'a', 0x01, 0x00}));
+    // An offset from F0h on takes two bytes: 102h as F1h 02h, then the end.
+    Bytes far = random_bytes(0x102, 5);
+    far.insert(far.end(), far.begin(), far.begin() + 4);
+    Bytes far_stream = lz::compress(far);
+    EXPECT_EQ(Bytes(far_stream.end() - 3, far_stream.end()), (Bytes{0xF1, 0x02, 0x00}));
 }
 
 TEST(LzCodec, RefusesMalformedStreams) {
@@ -79,9 +84,9 @@ TEST(LzCodec, RefusesMalformedStreams) {
         EXPECT_EQ(lz::decompress(Bytes(stream.begin(), stream.begin() + size)), std::nullopt)
             << "cut to " << size << " bytes";
     EXPECT_EQ(lz::decompress(joined(stream, {0})), std::nullopt) << "a byte behind the end";
-    // A match of offset 1 before any byte: 1, gamma(1), 000001, length
-    // gamma(1), then the end.
-    EXPECT_EQ(lz::decompress({0xC1, 0xE0, 0x00}), std::nullopt) << "a reach before the start";
+    // A match of offset 1 before any byte: 1, offset byte 1, length gamma(1),
+    // then the end: 1, offset byte 0.
+    EXPECT_EQ(lz::decompress({0xE0, 0x01, 0x00}), std::nullopt) << "a reach before the start";
 }
 
 TEST(LzCodec, DecodesTheProgramImages) {

@@ -3,8 +3,8 @@
 ; had loaded it. The stream's format is described in packer/lz_codec.h.
 ;
 ; The packer reads the three instructions at the start: it fills in the count of
-; the first, and takes where the bytes go and where they come from from the
-; second and third. The packed image follows the stub.
+; the first, in words, and takes where the bytes go and where they come from
+; from the second and third. The packed image follows the stub.
     cpu 8086
     org 100h
 
@@ -16,56 +16,98 @@ start:
     mov si, decoder
     cld
     push di
-    rep movsb
+    rep movsw
     ret
 
 ; SI: the stream; DI: the image; DL: bits still to come, ahead of a marker 1.
+; A bit is DL's top one, shifted out into CF; the byte of the next eight comes
+; in out of line, where the marker leaves DL. A gamma's first bit is read where
+; it is needed, as most gammas end there.
 decoder:
     mov si, high + packed - decoder
     mov di, 100h
     push di                     ; where the last ret goes
     mov dl, 80h
-next:
-    call bit
-    jc match
-    movsb
-    jmp next
-match:
+    jmp flag
+run:
+    mov cx, 1                   ; literals, then a match
+    add dl, dl
+    jz refill_run
+.first:
+    jc .literals
     call gamma
-    dec cx
-    mov bl, 6                   ; the offset's low bits
-.low_bits:
-    call bit
-    adc cx, cx
-    dec bl
-    jnz .low_bits
-    jcxz done                   ; offset 0 ends the stream
+.literals:
+    rep movsb
+match:
+    xor cx, cx
+    mov cl, [si]
+    inc si
+    cmp cl, 0F0h
+    jae .far
+.offset:
+    jcxz gamma.done                 ; offset 0 ends the stream
     mov ax, di
     sub ax, cx
+    mov cx, 1
+    add dl, dl
+    jz refill_length
+.length:
+    jc .copy
     call gamma
+.copy:
     inc cx
     xchg ax, si
     rep movsb
     xchg ax, si
-    jmp next
-
-; CX = gamma(v): each 0 is followed by the next bit of v, a 1 ends it.
-gamma:
-    mov cx, 1
-.more:
-    call bit
-    jc done
-    call bit
-    adc cx, cx
-    jmp .more
-
-; CF = the next bit; a byte of eight comes in when the marker leaves DL.
-bit:
+flag:
     add dl, dl
-    jnz done
+    jz refill_flag
+.next:
+    jnc run
+    jmp match
+match.far:
+    and cl, 0Fh
+    mov ch, cl
+    mov cl, [si]
+    inc si
+    jmp match.offset
+refill_flag:
     mov dl, [si]
     inc si
     adc dl, dl
-done:
+    jmp flag.next
+refill_run:
+    mov dl, [si]
+    inc si
+    adc dl, dl
+    jmp run.first
+refill_length:
+    mov dl, [si]
+    inc si
+    adc dl, dl
+    jmp match.length
+
+; CX = gamma(v) from its first 0 on, CX holding 1: each 0 is followed by the
+; next bit of v, a 1 ends it.
+gamma:
+    add dl, dl
+    jz .refill_bit
+.bit:
+    adc cx, cx
+    add dl, dl
+    jz .refill_stop
+.stop:
+    jnc gamma
+.done:
     ret
+.refill_bit:
+    mov dl, [si]
+    inc si
+    adc dl, dl
+    jmp .bit
+.refill_stop:
+    mov dl, [si]
+    inc si
+    adc dl, dl
+    jmp .stop
 packed:

@@ -17,8 +17,8 @@ constexpr unsigned load_address = 0x100;
 // The stub's few words of stack sit just below SP = FFFEh.
 constexpr unsigned stack_floor = 0xFF00;
 
-// The stub starts with mov $count, %cx; mov $high, %di; mov $source, %si: it
-// copies count bytes from source, the decoder and the packed image, to high.
+// The stub starts with mov $words, %cx; mov $high, %di; mov $source, %si: it
+// copies that many words from source, the decoder and the packed image, to high.
 struct StubLayout {
     unsigned high;
     unsigned source;
@@ -85,13 +85,15 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> program = *stub;
     std::vector<uint8_t> packed = lz::compress(*image);
     program.insert(program.end(), packed.begin(), packed.end());
-    size_t count = program.size() - (layout->source - load_address);
+    // Whole words: the last may take one byte beyond the file.
+    size_t words = (program.size() - (layout->source - load_address) + 1) / 2;
+    size_t count = 2 * words;
     if (std::optional<std::string> fault =
             layout_fault(*layout, image->size(), program.size(), count))
         return fail(std::string(argv[2]) + " (" + std::to_string(image->size()) +
                     " bytes) is too large: " + *fault);
-    program[1] = static_cast<uint8_t>(count);
-    program[2] = static_cast<uint8_t>(count >> 8);
+    program[1] = static_cast<uint8_t>(words);
+    program[2] = static_cast<uint8_t>(words >> 8);
 
     std::vector<uint8_t> written(program.begin() + static_cast<long>(stub->size()), program.end());
     if (lz::decompress(written) != image)

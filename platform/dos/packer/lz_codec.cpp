@@ -17,13 +17,25 @@ unsigned gamma_cost(unsigned value) {
     return 2 * bit_width(value) - 1;
 }
 
-constexpr unsigned literal_cost = 1 + 8;
-constexpr unsigned offset_low_bits = 6;
+// A match's offset below near_offsets is one byte; a farther one two, the
+// first near_offsets + its bits above the low eight, then the low eight.
+constexpr unsigned near_offsets = 0xF0;
+static_assert(max_offset >> 8 < 0x100 - near_offsets, "a far offset's high bits fit its byte");
+
+constexpr unsigned offset_cost(unsigned offset) {
+    return offset < near_offsets ? 8 : 16;
+}
 
 unsigned match_cost(unsigned offset, unsigned length) {
-    return 1 + gamma_cost((offset >> offset_low_bits) + 1) + offset_low_bits +
-           gamma_cost(length - 1);
+    return offset_cost(offset) + gamma_cost(length - 1);
 }
+
+unsigned run_cost(unsigned length) {
+    return gamma_cost(length) + 8 * length;
+}
+
+// The end: a match of offset 0, and no match costs fewer bits than it.
+constexpr unsigned end_cost = offset_cost(0);
 
 // Writes bits into a byte reserved where the first of each eight goes.
 class StreamWriter {
@@ -46,11 +58,10 @@ class StreamWriter {
         }
         bit(true);
     }
-    void match(unsigned offset) {
-        bit(true);
-        gamma((offset >> offset_low_bits) + 1);
-        for (unsigned shift = offset_low_bits; shift-- > 0;)
-            bit((offset >> shift) & 1);
+    void offset(unsigned offset) {
+        if (offset >= near_offsets)
+            byte(static_cast<uint8_t>(near_offsets | offset >> 8));
+        byte(static_cast<uint8_t>(offset));
     }
     std::vector<uint8_t> take() { return std::move(stream_); }
 
@@ -104,70 +115,113 @@ class StreamReader {
 
 std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
     size_t size = data.size();
-    // cost[i]: the fewest bits that code data[i..]; length[i], offset[i]: the
-    // item that starts there, length 1 a literal.
-    std::vector<uint64_t> cost(size + 1, 0);
-    std::vector<unsigned> length(size, 1), offset(size, 0);
-    // run[d]: how many bytes from i on equal those d bytes back.
-    std::vector<unsigned> run(std::min<size_t>(size, max_offset) + 1, 0);
+    constexpr uint64_t none = std::numeric_limits<uint64_t>::max();
+    // flagged[i]: the fewest bits that code data[i..] where the next item
+    // starts with its bit; unflagged[i]: the same right after a run, where a
+    // match (or the end) follows without one, none where no match can.
+    // length[i], offset[i]: the best match there; run[i]: the run that starts
+    // there in the flagged case, 0 for a match.
+    std::vector<uint64_t> flagged(size + 1), unflagged(size + 1, none);
+    std::vector<unsigned> length(size, 0), offset(size, 0), run(size + 1, 0);
+    // next_match[i]: the first j >= i where unflagged[j] is not none.
+    std::vector<size_t> next_match(size + 1, size);
+    unflagged[size] = end_cost;
+    flagged[size] = 1 + end_cost;
+    // repeats[d]: how many bytes from i on equal those d bytes back.
+    std::vector<unsigned> repeats(std::min<size_t>(size, max_offset) + 1, 0);
     for (size_t i = size; i-- > 0;) {
-        cost[i] = cost[i + 1] + literal_cost;
         unsigned longest = 1;
         unsigned reach = static_cast<unsigned>(std::min<size_t>(i, max_offset));
         for (unsigned d = 1; d <= reach; ++d) {
-            run[d] = data[i] == data[i - d] ? run[d] + 1 : 0;
+            repeats[d] = data[i] == data[i - d] ? repeats[d] + 1 : 0;
             // A nearer offset costs no more, so a farther one only pays for
             // lengths beyond the nearer ones'.
-            unsigned reachable = std::min(run[d], max_length);
+            unsigned reachable = std::min(repeats[d], max_length);
             for (unsigned n = longest + 1; n <= reachable; ++n) {
-                uint64_t candidate = cost[i + n] + match_cost(d, n);
-                if (candidate < cost[i]) {
-                    cost[i] = candidate;
+                uint64_t candidate = flagged[i + n] + match_cost(d, n);
+                if (candidate < unflagged[i]) {
+                    unflagged[i] = candidate;
                     length[i] = n;
                     offset[i] = d;
                 }
             }
             longest = std::max(longest, reachable);
         }
-    }
-    StreamWriter writer;
-    for (size_t i = 0; i < size; i += length[i]) {
-        if (length[i] == 1) {
-            writer.bit(false);
-            writer.byte(data[i]);
-        } else {
-            writer.match(offset[i]);
-            writer.gamma(length[i] - 1);
+        next_match[i] = unflagged[i] != none ? i : next_match[i + 1];
+        flagged[i] = unflagged[i] != none ? 1 + unflagged[i] : none;
+        // A longer run costs more bits before its match, and no match costs
+        // less than the end, so the search stops where a run alone costs more.
+        for (size_t j = next_match[i + 1];; j = next_match[j + 1]) {
+            unsigned n = static_cast<unsigned>(j - i);
+            if (1 + run_cost(n) + end_cost >= flagged[i])
+                break;
+            uint64_t candidate = 1 + run_cost(n) + unflagged[j];
+            if (candidate < flagged[i]) {
+                flagged[i] = candidate;
+                run[i] = n;
+            }
+            if (j == size)
+                break;
         }
     }
-    writer.match(0);
+    StreamWriter writer;
+    bool after_run = false;
+    for (size_t i = 0; i < size;) {
+        if (!after_run) {
+            writer.bit(run[i] == 0);
+            if (run[i] != 0) {
+                writer.gamma(run[i]);
+                for (unsigned n = 0; n < run[i]; ++n)
+                    writer.byte(data[i + n]);
+                i += run[i];
+                after_run = true;
+                continue;
+            }
+        }
+        writer.offset(offset[i]);
+        writer.gamma(length[i] - 1);
+        i += length[i];
+        after_run = false;
+    }
+    if (!after_run)
+        writer.bit(true);
+    writer.offset(0);
     return writer.take();
 }
 
 std::optional<std::vector<uint8_t>> decompress(const std::vector<uint8_t>& stream) {
     StreamReader reader(stream);
     std::vector<uint8_t> data;
-    for (;;) {
-        bool is_match = false;
-        if (!reader.bit(is_match))
-            return std::nullopt;
-        if (!is_match) {
-            uint8_t byte = 0;
-            if (!reader.byte(byte))
+    for (bool after_run = false;;) {
+        if (!after_run) {
+            bool is_match = false;
+            if (!reader.bit(is_match))
                 return std::nullopt;
-            data.push_back(byte);
-            continue;
+            if (!is_match) {
+                unsigned run = 0;
+                if (!reader.gamma(run))
+                    return std::nullopt;
+                for (unsigned n = 0; n < run; ++n) {
+                    uint8_t byte = 0;
+                    if (!reader.byte(byte))
+                        return std::nullopt;
+                    data.push_back(byte);
+                }
+                after_run = true;
+                continue;
+            }
         }
-        unsigned offset = 0, length = 0;
-        if (!reader.gamma(offset) || offset > 0x10000 >> offset_low_bits)
+        after_run = false;
+        uint8_t first = 0, low = 0;
+        if (!reader.byte(first))
             return std::nullopt;
-        --offset;
-        for (unsigned n = 0; n < offset_low_bits; ++n) {
-            bool low = false;
-            if (!reader.bit(low))
+        unsigned offset = first;
+        if (first >= near_offsets) {
+            if (!reader.byte(low))
                 return std::nullopt;
-            offset = offset * 2 + low;
+            offset = (first & ~near_offsets) << 8 | low;
         }
+        unsigned length = 0;
         if (offset == 0)
             break;
         if (!reader.gamma(length) || length == 0xFFFF || offset > data.size())

@@ -2,14 +2,16 @@
 //
 // One stream of bits and bytes: the bits come eight at a time, first bit the
 // highest, in a byte that stands where the decoder first needs one of them;
-// the other bytes stand in the order it reads them. Each item starts with a bit:
-//   0  a literal: one byte.
-//   1  a match: the offset's bits above its low six as gamma(high + 1), then
-//      the low six bits, then the length as gamma(length - 1). It repeats the
+// the other bytes stand in the order it reads them. The items:
+//   a run: n literal bytes behind gamma(n); a match follows it at once.
+//   a match: the offset, then the length as gamma(length - 1). It repeats the
 //      bytes that lie offset bytes back, for lengths from 2, overlapping where
-//      offset < length.
-// A match of offset 0 ends the stream, without a length. gamma(v), v >= 1, is
-// each bit of v below its leading 1, from the highest, behind a 0, then a 1.
+//      offset < length. An offset below F0h is one byte; a farther one two,
+//      F0h + its bits above the low eight, then the low eight.
+// Elsewhere, at the start and behind a match, a bit tells which comes: 0 a run,
+// 1 a match. A match of offset 0 ends the stream, without a length. gamma(v),
+// v >= 1, is each bit of v below its leading 1, from the highest, behind a 0,
+// then a 1.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,8 @@
 
 namespace lz {
 
-// The farthest offset and the longest match that compress uses: they keep the
-// parse quick, and the programs are far smaller. The stub takes any 16-bit ones.
+// The farthest offset, the most a far offset's byte holds, and the longest match
+// that compress uses, which keeps the parse quick; the stub takes any 16-bit one.
 constexpr unsigned max_offset = 4095;
 constexpr unsigned max_length = 255;
 
