@@ -48,8 +48,8 @@ TEST_P(LzRoundTrip, DecodesToTheInput) {
     const Bytes& data = GetParam().data;
     Bytes stream = lz::compress(data);
     EXPECT_EQ(lz::decompress(stream), data);
-    // No more than nine bits a byte, and ten for the end.
-    EXPECT_LE(stream.size(), (data.size() * 9 + 10 + 7) / 8);
+    // No more than nine bits a byte and ten for the end, the bits in whole words.
+    EXPECT_LE(stream.size(), (data.size() * 9 + 10 + 15) / 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LzRoundTrip, testing::ValuesIn(round_trips()),
@@ -68,9 +68,9 @@ TEST(LzCodec, RepeatsAtTheFarthestOffsetAndTheLongestLength) {
 TEST(LzCodec, WritesTheFormatsBytes) {
     // Bits 0 (a run), gamma(1) 1, the byte; then a match without its bit:
     // offset byte 1, length gamma(2) 001; then the end: 1, offset byte 0. The
-    // bytes stand where the decoder reads them, behind the first byte of bits.
+    // bytes stand where the decoder reads them, behind the first word of bits.
     Bytes stream = lz::compress({'a', 'a', 'a', 'a'});
-    EXPECT_EQ(stream, (Bytes{0x4C, 'a', 0x01, 0x00}));
+    EXPECT_EQ(stream, (Bytes{0x00, 0x4C, 'a', 0x01, 0x00}));
     // An offset from F0h on takes two bytes: 102h as F1h 02h, then the end.
     Bytes far = random_bytes(0x102, 5);
     far.insert(far.end(), far.begin(), far.begin() + 4);
@@ -86,7 +86,7 @@ TEST(LzCodec, RefusesMalformedStreams) {
     EXPECT_EQ(lz::decompress(joined(stream, {0})), std::nullopt) << "a byte behind the end";
     // A match of offset 1 before any byte: 1, offset byte 1, length gamma(1),
     // then the end: 1, offset byte 0.
-    EXPECT_EQ(lz::decompress({0xE0, 0x01, 0x00}), std::nullopt) << "a reach before the start";
+    EXPECT_EQ(lz::decompress({0x00, 0xE0, 0x01, 0x00}), std::nullopt) << "a reach before the start";
 }
 
 TEST(LzCodec, DecodesTheProgramImages) {

@@ -19,19 +19,20 @@ start:
     rep movsw
     ret
 
-; SI: the stream; DI: the image; DL: bits still to come, ahead of a marker 1.
-; A bit is DL's top one, shifted out into CF; the byte of the next eight comes
-; in out of line, where the marker leaves DL. A gamma's first bit is read where
-; it is needed, as most gammas end there.
+; SI: the stream; DI: the image; DX: bits still to come, ahead of a marker 1.
+; A bit is DX's top one, shifted out into CF; the word of the next sixteen comes
+; in out of line, where the marker leaves DX. A gamma's first bit is read where
+; it is needed, as most gammas end there. Each item starts with CX = 0, as the
+; copy before it leaves it.
 decoder:
     mov si, high + packed - decoder
     mov di, 100h
     push di                     ; where the last ret goes
-    mov dl, 80h
+    mov dx, 8000h
     jmp flag
 run:
-    mov cx, 1                   ; literals, then a match
-    add dl, dl
+    inc cx                      ; literals, then a match
+    add dx, dx
     jz refill_run
 .first:
     jc .literals
@@ -39,17 +40,16 @@ run:
 .literals:
     rep movsb
 match:
-    xor cx, cx
     mov cl, [si]
     inc si
     cmp cl, 0F0h
     jae .far
 .offset:
-    jcxz gamma.done                 ; offset 0 ends the stream
+    jcxz gamma.done             ; offset 0 ends the stream
     mov ax, di
     sub ax, cx
     mov cx, 1
-    add dl, dl
+    add dx, dx
     jz refill_length
 .length:
     jc .copy
@@ -60,7 +60,7 @@ match:
     rep movsb
     xchg ax, si
 flag:
-    add dl, dl
+    add dx, dx
     jz refill_flag
 .next:
     jnc run
@@ -72,42 +72,47 @@ match.far:
     inc si
     jmp match.offset
 refill_flag:
-    mov dl, [si]
+    mov dx, [si]
     inc si
-    adc dl, dl
+    inc si
+    adc dx, dx
     jmp flag.next
 refill_run:
-    mov dl, [si]
+    mov dx, [si]
     inc si
-    adc dl, dl
+    inc si
+    adc dx, dx
     jmp run.first
 refill_length:
-    mov dl, [si]
+    mov dx, [si]
     inc si
-    adc dl, dl
+    inc si
+    adc dx, dx
     jmp match.length
 
 ; CX = gamma(v) from its first 0 on, CX holding 1: each 0 is followed by the
 ; next bit of v, a 1 ends it.
 gamma:
-    add dl, dl
+    add dx, dx
     jz .refill_bit
 .bit:
     adc cx, cx
-    add dl, dl
+    add dx, dx
     jz .refill_stop
 .stop:
     jnc gamma
 .done:
     ret
 .refill_bit:
-    mov dl, [si]
+    mov dx, [si]
     inc si
-    adc dl, dl
+    inc si
+    adc dx, dx
     jmp .bit
 .refill_stop:
-    mov dl, [si]
+    mov dx, [si]
     inc si
-    adc dl, dl
+    inc si
+    adc dx, dx
     jmp .stop
 packed:

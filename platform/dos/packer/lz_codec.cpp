@@ -37,18 +37,19 @@ unsigned run_cost(unsigned length) {
 // The end: a match of offset 0, and no match costs fewer bits than it.
 constexpr unsigned end_cost = offset_cost(0);
 
-// Writes bits into a byte reserved where the first of each eight goes.
+// Writes bits into a word reserved where the first of each sixteen goes, low
+// byte first.
 class StreamWriter {
   public:
     void bit(bool value) {
         if (bits_left_ == 0) {
-            bit_byte_ = stream_.size();
-            stream_.push_back(0);
-            bits_left_ = 8;
+            bit_word_ = stream_.size();
+            stream_.resize(stream_.size() + 2);
+            bits_left_ = 16;
         }
         --bits_left_;
         if (value)
-            stream_[bit_byte_] |= static_cast<uint8_t>(1u << bits_left_);
+            stream_[bit_word_ + bits_left_ / 8] |= static_cast<uint8_t>(1u << bits_left_ % 8);
     }
     void byte(uint8_t value) { stream_.push_back(value); }
     void gamma(unsigned value) {
@@ -67,7 +68,7 @@ class StreamWriter {
 
   private:
     std::vector<uint8_t> stream_;
-    size_t bit_byte_ = 0;
+    size_t bit_word_ = 0;
     unsigned bits_left_ = 0;
 };
 
@@ -76,12 +77,14 @@ class StreamReader {
     explicit StreamReader(const std::vector<uint8_t>& stream) : stream_(stream) {}
     bool bit(bool& value) {
         if (bits_left_ == 0) {
-            if (!byte(bit_byte_))
+            uint8_t low = 0, high = 0;
+            if (!byte(low) || !byte(high))
                 return false;
-            bits_left_ = 8;
+            bit_word_ = static_cast<uint16_t>(high << 8 | low);
+            bits_left_ = 16;
         }
         --bits_left_;
-        value = (bit_byte_ >> bits_left_) & 1;
+        value = (bit_word_ >> bits_left_) & 1;
         return true;
     }
     bool byte(uint8_t& value) {
@@ -107,7 +110,7 @@ class StreamReader {
   private:
     const std::vector<uint8_t>& stream_;
     size_t next_ = 0;
-    uint8_t bit_byte_ = 0;
+    uint16_t bit_word_ = 0;
     unsigned bits_left_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // The compression of the DOS programs' images, as the unpacking stub decodes it.
 //
-// One stream of bits and bytes: the bits come eight at a time, first bit the
-// highest, in a byte that stands where the decoder first needs one of them;
+// One stream of bits and bytes: the bits come sixteen at a time, first bit the
+// highest, in a word (low byte first) that stands where the decoder first needs
+// one of them;
 // the other bytes stand in the order it reads them. The items:
 //   a run: n literal bytes behind gamma(n); a match follows it at once.
 //   a match: the offset, then the length as gamma(length - 1). It repeats the
