@@ -4,14 +4,14 @@
 #include "core/drive_tables.h"
 #include "platform/host/com_emulator.h"
 #include "platform/host/command_line.h"
+#include "tests/scratch_directory.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 namespace {
@@ -19,13 +19,8 @@ std::string program_path(const std::string& name) {
     return std::string(COM_PROGRAMS_DIR) + "/" + name + ".com";
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::vector<uint8_t> program(const std::string& name) {
-    std::string bytes = read_file(program_path(name));
+    std::string bytes = read_text(program_path(name));
     EXPECT_FALSE(bytes.empty()) << "no program " << program_path(name);
     return {bytes.begin(), bytes.end()};
 }
@@ -38,12 +33,7 @@ struct Command {
 
 class ComEmulatorTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "com_emulator_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
+    void SetUp() override { ASSERT_NE(scratch.path(), ""); }
 
     ComRun run(const std::string& name, const std::vector<std::string>& arguments = {}) {
         return run_com_program(machine, program(name), command_tail(arguments));
@@ -58,12 +48,13 @@ class ComEmulatorTest : public ::testing::Test {
         command += " >'" + directory + "/out' 2>'" + directory + "/err'";
         int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status)) << command;
-        return {WEXITSTATUS(status), read_file(directory + "/out"), read_file(directory + "/err")};
+        return {WEXITSTATUS(status), read_text(directory + "/out"), read_text(directory + "/err")};
     }
     std::string state_file() const { return directory + "/machine"; }
 
     DosMachine machine;
-    std::string directory;
+    ScratchDirectory scratch{"com_emulator"};
+    const std::string& directory = scratch.path();
 };
 
 // The lines of dos_calls from 30h on, for a path that 3Bh refuses.

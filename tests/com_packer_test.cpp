@@ -3,6 +3,7 @@
 // images too large for the segment are refused.
 #include "platform/dos/packer/lz_codec.h"
 #include "platform/host/com_emulator.h"
+#include "tests/scratch_directory.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +51,7 @@ struct Packed {
 
 class ComPackerTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "com_packer_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
+    void SetUp() override { ASSERT_NE(scratch.path(), ""); }
 
     Packed pack(const Bytes& image) {
         std::string image_path = directory + "/IMAGE.BIN";
@@ -66,11 +62,11 @@ class ComPackerTest : public testing::Test {
         std::string command = std::string(COM_PACKER) + " " + UNPACK_STUB + " " + image_path + " " +
                               program_path + " 2>" + errors_path;
         int status = std::system(command.c_str());
-        Bytes errors = read_bytes(errors_path);
-        return {WEXITSTATUS(status), read_bytes(program_path), {errors.begin(), errors.end()}};
+        return {WEXITSTATUS(status), read_bytes(program_path), read_text(errors_path)};
     }
 
-    std::string directory;
+    ScratchDirectory scratch{"com_packer"};
+    const std::string& directory = scratch.path();
 };
 
 TEST_F(ComPackerTest, PackedProgramsUnpackAndRun) {

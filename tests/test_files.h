@@ -16,6 +16,12 @@ inline Bytes read_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The whole file as text, or "" when it cannot be read.
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 inline Bytes random_bytes(size_t size, unsigned seed) {
     std::mt19937 generator(seed);
     Bytes bytes(size);

@@ -4,12 +4,13 @@
 // an error naming the line.
 #include "platform/dos/translator/lowering.h"
 #include "platform/dos/translator/msp430_syntax.h"
+#include "tests/scratch_directory.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,8 +46,9 @@ CaseRun run_case(const std::string& body, const std::string& after = "") {
         run.fault = error.message;
         return run;
     }
-    std::string directory = testing::TempDir() + "translator_XXXXXX";
-    if (mkdtemp(directory.data()) == nullptr) {
+    ScratchDirectory scratch("translator");
+    const std::string& directory = scratch.path();
+    if (directory.empty()) {
         run.fault = "no temporary directory";
         return run;
     }
@@ -57,11 +59,8 @@ CaseRun run_case(const std::string& body, const std::string& after = "") {
                           directory + "/case.bin " + directory + "/main.asm 2>" + directory +
                           "/errors";
     int status = std::system(command.c_str());
-    std::ifstream binary(directory + "/case.bin", std::ios::binary);
-    std::vector<uint8_t> image{std::istreambuf_iterator<char>(binary), {}};
-    std::ifstream errors(directory + "/errors");
-    std::string error_text{std::istreambuf_iterator<char>(errors), {}};
-    std::filesystem::remove_all(directory);
+    Bytes image = read_bytes(directory + "/case.bin");
+    std::string error_text = read_text(directory + "/errors");
     if (status != 0) {
         run.fault = "nasm: " + error_text + "\n" + translated;
         return run;
