@@ -10,7 +10,7 @@
 // program's own instructions (INT itself included).
 #pragma once
 
-#include "platform/host/com_emulator.h"
+#include "simulator/cpu/com_emulator.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // gives the method), packed and unpacked. The unpacked image runs as a .COM
 // of its own, so the difference is what the unpacking stub costs.
 #include "clock_estimate.h"
-#include "platform/host/com_emulator.h"
-#include "platform/host/command_line.h"
+#include "simulator/cpu/com_emulator.h"
+#include "simulator/dos/command_line.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,8 +2,8 @@
 // served INT 21h functions return, the memory a run leaves behind, and the
 // guards that stop a misbehaving program, in-process and through dosmachine.
 #include "core/drive_tables.h"
-#include "platform/host/com_emulator.h"
-#include "platform/host/command_line.h"
+#include "simulator/cpu/com_emulator.h"
+#include "simulator/dos/command_line.h"
 #include "tests/scratch_directory.h"
 #include "tests/test_files.h"
 

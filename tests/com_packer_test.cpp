@@ -1,8 +1,8 @@
 // The packer and its stub together: packed programs whose data sit at the
 // edges of the format run under the emulator and write that data back, and
 // images too large for the segment are refused.
-#include "platform/dos/packer/lz_codec.h"
-#include "platform/host/com_emulator.h"
+#include "toolchain/packer/lz_codec.h"
+#include "simulator/cpu/com_emulator.h"
 #include "tests/scratch_directory.h"
 #include "tests/test_files.h"
 

@@ -1,6 +1,6 @@
 // The 80186 instruction table: what it lets through, why it stops the rest,
 // and the clocks it gives.
-#include "platform/host/cpu_80186.h"
+#include "simulator/cpu/cpu_80186.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // joined and substituted drives, and the state file that keeps a machine.
 #include "core/drive_tables.h"
 #include "machine_setup.h"
-#include "tools/machine_file.h"
+#include "simulator/dosmachine/machine_file.h"
 
 #include <gtest/gtest.h>
 

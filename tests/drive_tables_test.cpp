@@ -1,6 +1,6 @@
 // The drive-table lookups on a machine whose tables are set by hand.
 #include "core/drive_tables.h"
-#include "platform/host/host_services.h"
+#include "simulator/dos/host_services.h"
 
 #include <gtest/gtest.h>
 

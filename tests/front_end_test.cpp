@@ -1,7 +1,7 @@
 // The shared front end: which operation a command line selects, the exit
 // status, and the two argument routines.
 #include "core/front_end.h"
-#include "platform/host/host_services.h"
+#include "simulator/dos/host_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The codec of the packed DOS programs: round trips over the inputs at the
 // edges of the format, the exact bytes of one stream, and the streams the
 // decoder refuses.
-#include "platform/dos/packer/lz_codec.h"
+#include "toolchain/packer/lz_codec.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>

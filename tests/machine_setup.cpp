@@ -1,7 +1,7 @@
 #include "machine_setup.h"
 #include "core/drive_tables.h"
 #include "join/join_tool.h"
-#include "platform/host/command_line.h"
+#include "simulator/dos/command_line.h"
 #include "subst/subst_tool.h"
 
 #include <sstream>

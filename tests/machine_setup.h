@@ -2,8 +2,8 @@
 // is expected to change in its memory.
 #pragma once
 
-#include "platform/host/dos_machine.h"
-#include "platform/host/host_services.h"
+#include "simulator/dos/dos_machine.h"
+#include "simulator/dos/host_services.h"
 #include "tests/oracle/tools.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 // everything is detached.
 #pragma once
 
-#include "platform/host/dos_machine.h"
+#include "simulator/dos/dos_machine.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // fresh one again, apart from what the tools leave on purpose.
 #include "core/drive_tables.h"
 #include "machine_setup.h"
-#include "platform/host/command_line.h"
-#include "platform/host/host_services.h"
+#include "simulator/dos/command_line.h"
+#include "simulator/dos/host_services.h"
 #include "soak_model.h"
 
 #include <gtest/gtest.h>

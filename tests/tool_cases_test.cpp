@@ -1,8 +1,8 @@
 // Runs every command case of the table against both builds of the tools, the
 // host build in-process and the real .COM programs under the CPU emulator, and
 // compares the whole output, the exit status and every byte of memory.
-#include "platform/host/com_emulator.h"
-#include "platform/host/command_line.h"
+#include "simulator/cpu/com_emulator.h"
+#include "simulator/dos/command_line.h"
 #include "tests/test_files.h"
 #include "tool_cases.h"
 

@@ -2,8 +2,8 @@
 // by nasm and run under unicorn, must leave the registers, memory and status
 // bits that the MSP430 instructions mean; input no rule covers is refused with
 // an error naming the line.
-#include "platform/dos/translator/lowering.h"
-#include "platform/dos/translator/msp430_syntax.h"
+#include "toolchain/translator/lowering.h"
+#include "toolchain/translator/msp430_syntax.h"
 #include "tests/scratch_directory.h"
 #include "tests/test_files.h"
 

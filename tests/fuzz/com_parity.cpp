@@ -1,6 +1,6 @@
 #include "com_parity.h"
-#include "platform/host/com_emulator.h"
-#include "platform/host/command_line.h"
+#include "simulator/cpu/com_emulator.h"
+#include "simulator/dos/command_line.h"
 #include "table_check.h"
 #include "tests/test_files.h"
 

@@ -1,5 +1,5 @@
 #include "fuzz_case.h"
-#include "platform/host/command_line.h"
+#include "simulator/dos/command_line.h"
 #include "tests/machine_setup.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // tool_fuzzer.cpp; encode_case writes it back for the seed corpus.
 #pragma once
 
-#include "platform/host/dos_machine.h"
-#include "platform/host/host_services.h"
+#include "simulator/dos/dos_machine.h"
+#include "simulator/dos/host_services.h"
 #include "table_edits.h"
 #include "tests/oracle/command_line.h"
 #include "tests/oracle/tools.h"

@@ -4,7 +4,7 @@
 // and DPB links that loop.
 #pragma once
 
-#include "platform/host/dos_machine.h"
+#include "simulator/dos/dos_machine.h"
 
 #include <cstdint>
 

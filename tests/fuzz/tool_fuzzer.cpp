@@ -32,7 +32,7 @@
 #include "com_parity.h"
 #include "core/drive_tables.h"
 #include "fuzz_case.h"
-#include "platform/host/command_line.h"
+#include "simulator/dos/command_line.h"
 #include "table_check.h"
 #include "tests/machine_setup.h"
 #include "tests/oracle/tool_output.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "command_line.h"
-#include "platform/host/dos_machine.h"
+#include "simulator/dos/dos_machine.h"
 #include "tools.h"
 
 #include <string>

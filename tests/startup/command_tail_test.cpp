@@ -1,7 +1,7 @@
 // One table of command tails, split by the host build and by the DOS
 // runtime's startup under the emulator: both must give the same arguments.
-#include "platform/host/com_emulator.h"
-#include "platform/host/command_line.h"
+#include "simulator/cpu/com_emulator.h"
+#include "simulator/dos/command_line.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>

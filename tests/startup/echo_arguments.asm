@@ -1,6 +1,6 @@
 ; A program for the DOS runtime that prints each argument its startup split
 ; from the command tail, as "[argument]" on a line of its own, and exits 0.
-%define USES__Z13console_writec
+%define USES_console_write_char
 
 ; int echo_arguments(int argc, const char* const* argv): AX = argc, DX = argv.
 echo_arguments:
@@ -13,21 +13,21 @@ echo_arguments:
     dec di
     jz .done
     mov al, '['
-    call _Z13console_writec
+    call console_write_char
     push si
     mov si, [si]
 .character:
     lodsb
     test al, al
     jz .end
-    call _Z13console_writec
+    call console_write_char
     jmp .character
 .end:
     pop si
     mov al, ']'
-    call _Z13console_writec
+    call console_write_char
     mov al, 10
-    call _Z13console_writec
+    call console_write_char
     jmp .argument
 .done:
     xor ax, ax

@@ -7,7 +7,7 @@
 ; stack; the result in AX; a record passed by value lies on the stack; SI, DI,
 ; BP and the register words msp_r4 to msp_r10 are preserved across a call;
 ; AX, BX, CX and DX are not. PROGRAM_MAIN is the tool's entry and PROGRAM_NAME
-; its name, for argv[0].
+; its name, for argv[0]. runtime.h declares every entry below for the C++ side.
     cpu 8086
     org 100h
 
@@ -92,18 +92,18 @@ carry_result:
     sbb ax, 0
     ret
 
-%ifdef USES__Z15dos_get_versionv
-; uint8_t dos_get_version()
-_Z15dos_get_versionv:
+%ifdef USES_int21_get_version
+; uint8_t int21_get_version()
+int21_get_version:
     mov ah, 30h
     int 21h
     mov ah, 0
     ret
 %endif
 
-%ifdef USES_dos_list_of_lists
-; uint32_t dos_list_of_lists(): the offset in AX, the segment in DX.
-dos_list_of_lists:
+%ifdef USES_int21_get_list_of_lists
+; uint32_t int21_get_list_of_lists(): the offset in AX, the segment in DX.
+int21_get_list_of_lists:
     push es
     mov ah, 52h
     int 21h
@@ -113,18 +113,18 @@ dos_list_of_lists:
     ret
 %endif
 
-%ifdef USES__Z21dos_get_current_drivev
-; uint8_t dos_get_current_drive()
-_Z21dos_get_current_drivev:
+%ifdef USES_int21_get_current_drive
+; uint8_t int21_get_current_drive()
+int21_get_current_drive:
     mov ah, 19h
     int 21h
     mov ah, 0
     ret
 %endif
 
-%ifdef USES__Z25dos_get_current_directoryhPc
-; bool dos_get_current_directory(uint8_t drive, char* area)
-_Z25dos_get_current_directoryhPc:
+%ifdef USES_int21_get_current_directory
+; bool int21_get_current_directory(uint8_t drive, char* area)
+int21_get_current_directory:
     push si
     mov si, dx
     xchg ax, dx
@@ -134,9 +134,9 @@ _Z25dos_get_current_directoryhPc:
     jmp carry_result
 %endif
 
-%ifdef USES__Z20dos_change_directoryPKc
-; bool dos_change_directory(const char* path)
-_Z20dos_change_directoryPKc:
+%ifdef USES_int21_change_directory
+; bool int21_change_directory(const char* path)
+int21_change_directory:
     xchg ax, dx
     mov ah, 3Bh
     int 21h
@@ -144,9 +144,9 @@ _Z20dos_change_directoryPKc:
 %endif
 
 ; DOS memory through ES: the offset in AX, the segment in DX.
-%ifdef USES_dos_peek
-; uint8_t dos_peek(uint16_t offset, uint16_t segment)
-dos_peek:
+%ifdef USES_far_peek
+; uint8_t far_peek(uint16_t offset, uint16_t segment)
+far_peek:
     push es
     mov es, dx
     xchg ax, bx
@@ -156,9 +156,9 @@ dos_peek:
     ret
 %endif
 
-%ifdef USES_dos_poke
-; void dos_poke(uint16_t offset, uint16_t segment, uint8_t value)
-dos_poke:
+%ifdef USES_far_poke
+; void far_poke(uint16_t offset, uint16_t segment, uint8_t value)
+far_poke:
     push es
     mov es, dx
     xchg ax, bx
@@ -168,10 +168,10 @@ dos_poke:
 %endif
 
 ; The count, the fourth argument (r15), is in the word msp_r15.
-%ifdef USES_dos_peek_bytes
-; void dos_peek_bytes(uint16_t offset, uint16_t segment, void* destination,
+%ifdef USES_far_peek_bytes
+; void far_peek_bytes(uint16_t offset, uint16_t segment, void* destination,
 ;                     uint16_t count)
-dos_peek_bytes:
+far_peek_bytes:
     push si
     push di
     push ds
@@ -186,10 +186,10 @@ dos_peek_bytes:
     ret
 %endif
 
-%ifdef USES_dos_poke_bytes
-; void dos_poke_bytes(uint16_t offset, uint16_t segment, const void* source,
+%ifdef USES_far_poke_bytes
+; void far_poke_bytes(uint16_t offset, uint16_t segment, const void* source,
 ;                     uint16_t count)
-dos_poke_bytes:
+far_poke_bytes:
     push si
     push di
     push es
@@ -204,9 +204,9 @@ dos_poke_bytes:
     ret
 %endif
 
-%ifdef USES__Z13console_writec
-; void console_write(char c): "\n" goes out as CR LF.
-_Z13console_writec:
+%ifdef USES_console_write_char
+; void console_write_char(char c): "\n" goes out as CR LF.
+console_write_char:
     cmp al, 10
     jne console_put
     push ax
@@ -228,7 +228,7 @@ console_put:
     ret
 %endif
 
-; Writes out what console_write has buffered, through handle 1 (function 40h),
+; Writes out what console_write_char has buffered, through handle 1 (function 40h),
 ; so that redirection works.
 console_flush:
     mov ah, 40h

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cpu_80186.h"
-#include "dos_machine.h"
+#include "simulator/dos/dos_machine.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/dos/packer/lz_codec.h"
+#include "toolchain/packer/lz_codec.h"
 
 #include <algorithm>
 #include <limits>

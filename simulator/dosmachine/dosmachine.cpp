@@ -3,10 +3,10 @@
 #include "core/drive_tables.h"
 #include "join/join_tool.h"
 #include "machine_file.h"
-#include "platform/host/com_emulator.h"
-#include "platform/host/command_line.h"
-#include "platform/host/dos_names.h"
-#include "platform/host/host_services.h"
+#include "simulator/cpu/com_emulator.h"
+#include "simulator/dos/command_line.h"
+#include "simulator/dos/dos_names.h"
+#include "simulator/dos/host_services.h"
 #include "subst/subst_tool.h"
 
 #include <algorithm>

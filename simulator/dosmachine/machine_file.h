@@ -1,7 +1,7 @@
 // The state file that keeps one simulated machine between dosmachine commands.
 #pragma once
 
-#include "platform/host/dos_machine.h"
+#include "simulator/dos/dos_machine.h"
 
 #include <optional>
 #include <string>

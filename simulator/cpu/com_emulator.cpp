@@ -2,10 +2,10 @@
 // machine's memory, and hooks hand its INT 21h calls to the simulated DOS
 // (dos_interrupt.h), guard its writes and judge its instructions.
 #include "com_emulator.h"
-#include "command_line.h"
+#include "simulator/dos/command_line.h"
 #include "core/drive_tables.h"
 #include "disassembly.h"
-#include "dos_interrupt.h"
+#include "simulator/dos/dos_interrupt.h"
 
 #include <unicorn/unicorn.h>
 

@@ -2,7 +2,7 @@
 // and then the compressed image, from the flat image that is loaded at 100h.
 // It decodes what it wrote and checks that the stub's copy of itself, the
 // decoded image and the stack keep out of each other's way.
-#include "platform/dos/packer/lz_codec.h"
+#include "toolchain/packer/lz_codec.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,0 +1,25 @@
+// The entries of runtime.asm, under the names it defines them by. The DOS
+// build's services (msdos_services_dos.cpp) are these calls; a far pointer
+// reaches them as its two words in registers.
+#pragma once
+
+#include <stdint.h>
+
+extern "C" {
+// INT 21h functions 30h, 52h (the offset in the low word, the segment in the
+// high), 19h, 47h and 3Bh; the two last return false when DOS sets carry.
+uint8_t int21_get_version();
+uint32_t int21_get_list_of_lists();
+uint8_t int21_get_current_drive();
+bool int21_get_current_directory(uint8_t drive, char* area);
+bool int21_change_directory(const char* path);
+
+// DOS memory through ES.
+uint8_t far_peek(uint16_t offset, uint16_t segment);
+void far_poke(uint16_t offset, uint16_t segment, uint8_t value);
+void far_peek_bytes(uint16_t offset, uint16_t segment, void* destination, uint16_t count);
+void far_poke_bytes(uint16_t offset, uint16_t segment, const void* source, uint16_t count);
+
+// Buffered standard output through handle 1, "\n" as CR LF.
+void console_write_char(char c);
+}
