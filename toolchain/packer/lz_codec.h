@@ -1,18 +1,8 @@
 // The compression of the DOS programs' images, as the unpacking stub decodes it.
 //
-// One stream of bits and bytes: the bits come sixteen at a time, first bit the
-// highest, in a word (low byte first) that stands where the decoder first needs
-// one of them;
-// the other bytes stand in the order it reads them. The items:
-//   a run: n literal bytes behind gamma(n); a match follows it at once.
-//   a match: the offset, then the length as gamma(length - 1). It repeats the
-//      bytes that lie offset bytes back, for lengths from 2, overlapping where
-//      offset < length. An offset below F0h is one byte; a farther one two,
-//      F0h + its bits above the low eight, then the low eight.
-// Elsewhere, at the start and behind a match, a bit tells which comes: 0 a run,
-// 1 a match. A match of offset 0 ends the stream, without a length. gamma(v),
-// v >= 1, is each bit of v below its leading 1, from the highest, behind a 0,
-// then a 1.
+// FORMAT.md beside this file gives the stream: runs of literal bytes and
+// matches, with bits sixteen at a time in words among the bytes, and a worked
+// example.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 ; The start of a packed .COM program: it moves the decoder and the packed image
 ; high in the segment, decodes the image to 100h and runs it there, as if DOS
-; had loaded it. The stream's format is described in packer/lz_codec.h.
+; had loaded it. The stream's format is described in FORMAT.md beside it.
 ;
 ; The packer reads the three instructions at the start: it fills in the count of
 ; the first, in words, and takes where the bytes go and where they come from
@@ -8,7 +8,23 @@
     cpu 8086
     org 100h
 
+; Where the stub copies the decoder and the packed image, clear of the image
+; that it decodes to 100h.
 high equ 8000h
+; DX holds the bits still to come ahead of a 1 that marks their end: DX = marker
+; when none is left.
+marker equ 8000h
+
+; Where an ADD DX, DX has shifted the marker out into CF and left DX empty:
+; the next sixteen bits, the first of them in CF, then on at the label. INC,
+; unlike ADD, leaves CF alone, so ADC shifts the marker in again behind them.
+%macro refill 1
+    mov dx, [si]
+    inc si
+    inc si                      ; INC keeps CF: the marker, for ADC
+    adc dx, dx
+    jmp %1
+%endmacro
 
 start:
     mov cx, 0                   ; the decoder and the packed image: filled in
@@ -19,16 +35,16 @@ start:
     rep movsw
     ret
 
-; SI: the stream; DI: the image; DX: bits still to come, ahead of a marker 1.
+; SI: the stream; DI: the image; DX: bits still to come, ahead of the marker.
 ; A bit is DX's top one, shifted out into CF; the word of the next sixteen comes
-; in out of line, where the marker leaves DX. A gamma's first bit is read where
-; it is needed, as most gammas end there. Each item starts with CX = 0, as the
-; copy before it leaves it.
+; in out of line, by refill, where the marker leaves DX. A gamma's first bit is
+; read where it is needed, as most gammas end there. Each item starts with
+; CX = 0, as the copy before it leaves it.
 decoder:
     mov si, high + packed - decoder
     mov di, 100h
     push di                     ; where the last ret goes
-    mov dx, 8000h
+    mov dx, marker
     jmp flag
 run:
     inc cx                      ; literals, then a match
@@ -72,23 +88,11 @@ match.far:
     inc si
     jmp match.offset
 refill_flag:
-    mov dx, [si]
-    inc si
-    inc si
-    adc dx, dx
-    jmp flag.next
+    refill flag.next
 refill_run:
-    mov dx, [si]
-    inc si
-    inc si
-    adc dx, dx
-    jmp run.first
+    refill run.first
 refill_length:
-    mov dx, [si]
-    inc si
-    inc si
-    adc dx, dx
-    jmp match.length
+    refill match.length
 
 ; CX = gamma(v) from its first 0 on, CX holding 1: each 0 is followed by the
 ; next bit of v, a 1 ends it.
@@ -104,15 +108,7 @@ gamma:
 .done:
     ret
 .refill_bit:
-    mov dx, [si]
-    inc si
-    inc si
-    adc dx, dx
-    jmp .bit
+    refill .bit
 .refill_stop:
-    mov dx, [si]
-    inc si
-    inc si
-    adc dx, dx
-    jmp .stop
+    refill .stop
 packed:
