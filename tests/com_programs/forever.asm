@@ -1,0 +1,6 @@
+; Never exits.
+    cpu 186
+    bits 16
+    org 0x100
+start:
+    jmp start
