@@ -71,6 +71,26 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
+    CdsEntry joined;
+    FarPtr joined_address = read_drive_entry(drive_index(drive[0]), joined);
+    if (joined_address.is_null()) {
+        print_formatted("can't get drive [%s].\n", drive);
+        return false;
+    }
+    if (target_entry.flags & CDS_JOIN) {
+        print_formatted("can't join to joined drive [%s].\n", target);
+        return false;
+    }
+    if (joined.flags & CDS_JOIN) {
+        print_formatted("drive [%s] is already joined.\n", drive);
+        return false;
+    }
+    if (joined.flags & CDS_SUBST) {
+        print_formatted("can't join from substed drive [%s].\n", drive);
+        return false;
+    }
+    // The checks below refuse joins that DOS could not serve; they come after
+    // the ones above so that a command those refuse keeps its message.
     // Through a substitution the target may lie on the joined drive itself,
     // which would then contain itself without end.
     if (target_entry.path[0] == ascii_upper(drive[0])) {
@@ -84,24 +104,12 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     // Only a physical drive of this machine has the DPB that DOS needs to
     // reach the joined drive through the target.
-    CdsEntry joined;
-    joined.flags = 0;
-    FarPtr joined_address = read_drive_entry(drive_index(drive[0]), joined);
     if ((joined.flags & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
-    // A joined target drive is caught too: its path is its own join point.
     if (in_joined_directory(target_entry.path)) {
         print_formatted("can't join to joined drive [%s].\n", target);
-        return false;
-    }
-    if (joined.flags & CDS_JOIN) {
-        print_formatted("drive [%s] is already joined.\n", drive);
-        return false;
-    }
-    if (joined.flags & CDS_SUBST) {
-        print_formatted("can't join from substed drive [%s].\n", drive);
         return false;
     }
     add_to_join_count(1);

@@ -79,21 +79,25 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
         if (target.size() == 3 && target[2] == '\\')
             return refused(root_directory());
         FarPtr target_entry = *machine.cds(drive_index(target));
-        std::string stored = machine.cds_path(target_entry);
-        if (stored[0] == upper(drive[0]))
-            return refused(same_drive());
-        if (stored.size() == 3)
-            return refused(root_directory());
         std::optional<FarPtr> joined = machine.cds(drive_index(drive));
-        if (!joined || !(flags(machine, *joined) & CDS_PHYSICAL) ||
-            (flags(machine, *joined) & 0x8000))
+        if (!joined)
             return refused(no_drive(drive));
-        if (in_joined_directory(machine, stored))
+        if (flags(machine, target_entry) & CDS_JOIN)
             return refused(joined_target(target));
         if (flags(machine, *joined) & CDS_JOIN)
             return refused(already_joined(drive));
         if (flags(machine, *joined) & CDS_SUBST)
             return refused(join_from_substed(drive));
+        // The tool's own checks, after the ones above.
+        std::string stored = machine.cds_path(target_entry);
+        if (stored[0] == upper(drive[0]))
+            return refused(same_drive());
+        if (stored.size() == 3)
+            return refused(root_directory());
+        if (!(flags(machine, *joined) & CDS_PHYSICAL) || (flags(machine, *joined) & 0x8000))
+            return refused(no_drive(drive));
+        if (in_joined_directory(machine, stored))
+            return refused(joined_target(target));
         machine.write8(join_count_address, machine.read8(join_count_address) + 1);
         for (uint16_t i = 0; i < cds_entry::path_size; ++i)
             machine.write8(joined->plus(i), machine.read8(target_entry.plus(i)));

@@ -79,6 +79,8 @@ const std::vector<ToolCase> tool_cases = {
     {"join_network_drive", {"poke B flags 0xC000"}, "graftdrv", {"b:", "c:\\floppy"}, "can't get drive [b:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_non_letter_drive", {}, "graftdrv", {"1:", "c:\\floppy"}, "can't get drive [1:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_already_joined", {join_a_floppy}, "graftdrv", {"a:", "c:\\dos"}, "drive [a:] is already joined.\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
+    // The join point is the target too, but the drive's own check comes first.
+    {"join_again_to_its_join_point", {join_a_floppy}, "graftdrv", {"a:", "c:\\floppy"}, "drive [a:] is already joined.\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
     {"join_into_joined_drive", {join_a_floppy}, "graftdrv", {"b:", "a:\\docs"}, "can't get target directory [a:\\docs].\n", 1, {}},
     {"join_to_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy"}, "can't join to joined drive [c:\\floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
     {"join_below_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy\\docs"}, "can't join to joined drive [c:\\floppy\\docs].\n", 1, {directory('C', "C:\\FLOPPY\\DOCS", 2), c_at_root}},

@@ -52,9 +52,9 @@ CASES = [
     # A:'s entry exists, unflagged.
     ("GRAFTDRV a: /d", "drive [a:] is not joined drive.\n", 1),
     ("ALIASDRV A: /D", "drive [A:] is not substed drive.\n", 1),
-    # The change of directory to A:\FILES succeeds, but the entry still reads
-    # C:\, a drive's root.
-    ("GRAFTDRV B: A:\\FILES", "can't join to root directry.\n", 1),
+    # The change of directory to A:\FILES succeeds; B: has no entry, which is
+    # reported before A:'s entry, still reading C:\, is found to name a root.
+    ("GRAFTDRV B: A:\\FILES", "can't get drive [B:].\n", 1),
     # A: substituted for a directory of its own: the entry is copied onto
     # itself, and the listing shows the root that the entry's path still names.
     ("ALIASDRV A: A:\\FILES", "", 0),
