@@ -12,7 +12,15 @@
 
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <random>
+#include <string>
+
+// Shows a machine's options where a test names its parameter.
+static void PrintTo(const MachineOptions& options, std::ostream* out) {
+    *out << "LASTDRIVE=" << static_cast<char>('A' + options.last_drive - 1) << ", DOS "
+         << options.dos_version << ", " << options.dpb_count << " DPBs";
+}
 
 namespace {
 constexpr std::mt19937::result_type soak_seed = 20261220;
@@ -159,10 +167,18 @@ MachineOptions machine_options(int last_drive, int dpb_count) {
     return options;
 }
 
+// Names each machine by its options, as in LastdriveH_Dos5_Dpbs5.
+std::string machine_name(const testing::TestParamInfo<MachineOptions>& info) {
+    const MachineOptions& options = info.param;
+    return std::string("Lastdrive") + static_cast<char>('A' + options.last_drive - 1) + "_Dos" +
+           std::to_string(options.dos_version) + "_Dpbs" + std::to_string(options.dpb_count);
+}
+
 // LASTDRIVE=H with a DPB for E:, so an unsubst keeps PHYSICAL; LASTDRIVE=Z
 // with a chain shorter than the physical drives, so it clears it.
 INSTANTIATE_TEST_SUITE_P(Machines, SoakTest,
-                         testing::Values(machine_options(8, 5), machine_options(26, 3)));
+                         testing::Values(machine_options(8, 5), machine_options(26, 3)),
+                         machine_name);
 
 // The final comparison must see a fault that a detach could leave behind.
 struct PlantedFault {
