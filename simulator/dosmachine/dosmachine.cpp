@@ -29,10 +29,16 @@ using Words = std::vector<std::string>;
 
 struct Failure {
     std::string message;
+    bool with_usage;
 };
 
 [[noreturn]] void fail(const std::string& message) {
-    throw Failure{message};
+    throw Failure{message, false};
+}
+
+// For a command line that names no command dosmachine knows.
+[[noreturn]] void fail_with_usage(const std::string& message) {
+    throw Failure{message, true};
 }
 
 // A missing file means the default machine; anything unreadable is an error,
@@ -198,12 +204,15 @@ int change_directory(DosMachine& machine, const Words& words) {
     return 0;
 }
 
-// Each command: its words as the list of commands shows them, how many may
-// follow it, and whether it works on the machine in the file (reset makes a
-// new one) and writes it back.
+int show_usage(DosMachine&, const Words&);
+
+// Each command: its words and purpose as the usage shows them, how many words
+// may follow it, and whether it works on the machine in the file (reset makes
+// a new one) and writes it back.
 struct Verb {
     const char* name;
     const char* operands;
+    const char* purpose;
     size_t least;
     size_t most;
     const char* wrong_count;
@@ -215,21 +224,42 @@ struct Verb {
 constexpr size_t any_number = SIZE_MAX;
 
 const Verb verbs[] = {
-    {"reset", "[--lastdrive X] [--dos N] [--dpbs N]", 0, any_number, "", false, true,
-     reset_machine},
-    {"mkdir", "PATH", 1, 1, "mkdir takes one path", true, true, make_directory},
-    {"cd", "PATH", 1, 1, "cd takes one path", true, true, change_directory},
-    {"dir", "PATH", 1, 1, "dir takes one path", true, false, list_directory},
-    {"show", "", 0, 0, "show takes no arguments", true, false, show_machine},
-    {"run", "PROGRAM [ARGS...]", 1, any_number, "run needs a program", true, true, run_program},
+    {"reset", "[--lastdrive X] [--dos N] [--dpbs N]", "start a new machine", 0, any_number, "",
+     false, true, reset_machine},
+    {"mkdir", "PATH", "make a directory", 1, 1, "mkdir takes one path", true, true, make_directory},
+    {"cd", "PATH", "change to the drive and directory of PATH", 1, 1, "cd takes one path", true,
+     true, change_directory},
+    {"dir", "PATH", "list a directory", 1, 1, "dir takes one path", true, false, list_directory},
+    {"show", "", "show the drive table entries", 0, 0, "show takes no arguments", true, false,
+     show_machine},
+    {"run", "graftdrv|aliasdrv|FILE.COM [ARGS...]",
+     "run a tool, or a DOS program under the emulator", 1, any_number, "run needs a program", true,
+     true, run_program},
+    {"help", "", "show this text", 0, 0, "help takes no arguments", false, false, show_usage},
 };
 
-std::string commands() {
-    std::string text = "commands:";
+std::string verb_words(const Verb& verb) {
+    return std::string(verb.name) + (*verb.operands != '\0' ? " " : "") + verb.operands;
+}
+
+std::string usage() {
+    size_t width = 0;
     for (const Verb& verb : verbs)
-        text += std::string(&verb == verbs ? " " : ", ") + verb.name +
-                (*verb.operands != '\0' ? std::string(" ") + verb.operands : "");
+        width = std::max(width, verb_words(verb).size());
+    std::string text = "usage: dosmachine [--machine FILE] COMMAND\n"
+                       "The machine is kept in FILE, dosmachine.state unless --machine names "
+                       "another.\n";
+    for (const Verb& verb : verbs) {
+        std::string words = verb_words(verb);
+        words.resize(width, ' ');
+        text += "  " + words + "  " + verb.purpose + "\n";
+    }
     return text;
+}
+
+int show_usage(DosMachine&, const Words&) {
+    std::cout << usage();
+    return 0;
 }
 
 int dispatch(Words words) {
@@ -241,11 +271,13 @@ int dispatch(Words words) {
         words.erase(words.begin(), words.begin() + 2);
     }
     if (words.empty())
-        fail("no command; " + commands());
+        fail_with_usage("no command");
+    if (words[0] == "--help")
+        words[0] = "help";
     const Verb* verb = std::find_if(std::begin(verbs), std::end(verbs),
                                     [&](const Verb& v) { return words[0] == v.name; });
     if (verb == std::end(verbs))
-        fail("unknown command " + words[0] + "; " + commands());
+        fail_with_usage("unknown command " + words[0]);
     Words operands(words.begin() + 1, words.end());
     if (operands.size() < verb->least || operands.size() > verb->most)
         fail(verb->wrong_count);
@@ -261,7 +293,8 @@ int main(int argc, char** argv) {
     try {
         return dispatch(Words(argv + 1, argv + argc));
     } catch (const Failure& failure) {
-        std::cerr << "dosmachine: " << failure.message << "\n";
+        std::cerr << "dosmachine: " << failure.message << "\n"
+                  << (failure.with_usage ? usage() : "");
         return failure_status;
     }
 }

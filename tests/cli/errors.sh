@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# dosmachine's own errors: one line on standard error, status 2, and a corrupt
-# state file left as it is.
+# dosmachine's usage and its own errors: the usage on standard output with
+# status 0 when asked for, and on standard error behind the error with status 2
+# for a command it does not know; any other error one line on standard error,
+# status 2; a corrupt state file left as it is.
 set -u
-dosmachine=${1:?usage: errors.sh DOSMACHINE}
+dosmachine=$(realpath "${1:?usage: errors.sh DOSMACHINE}")
+usage=$(cat "$(dirname "$0")/usage.expected" && printf x)
+usage=${usage%x} # with its last newline
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 machine=$work/dosmachine.state
@@ -20,10 +24,36 @@ expect_error() {
     fi
 }
 
+# Runs dosmachine with the given words in an empty directory and checks its
+# status, standard output and standard error byte for byte, and that it wrote
+# no state file.
+expect_run() {
+    local status=$1 stdout=$2 stderr=$3
+    shift 3
+    local run
+    run=$(mktemp -d "$work/run.XXXXXX")
+    mkdir "$run/cwd"
+    (cd "$run/cwd" && "$dosmachine" "$@" >"$run/stdout" 2>"$run/stderr")
+    local actual_status=$?
+    if [ "$actual_status" != "$status" ] || ! printf '%s' "$stdout" | cmp -s - "$run/stdout" ||
+        ! printf '%s' "$stderr" | cmp -s - "$run/stderr" || [ -n "$(ls -A "$run/cwd")" ]; then
+        printf 'FAIL: %s\n  status %s, stdout:\n%s\n  stderr:\n%s\n' "$*" "$actual_status" \
+            "$(cat "$run/stdout")" "$(cat "$run/stderr")"
+        failures=$((failures + 1))
+    fi
+}
+
+expect_run 0 "$usage" "" help
+expect_run 0 "$usage" "" --help
+expect_run 0 "$usage" "" --machine other.state help
+expect_run 2 "" "dosmachine: unknown command frobnicate
+$usage" frobnicate
+expect_run 2 "" "dosmachine: no command
+$usage"
+expect_run 2 "" "dosmachine: help takes no arguments
+" help reset
+
 "$dosmachine" --machine "$machine" reset
-commands="commands: reset [--lastdrive X] [--dos N] [--dpbs N], mkdir PATH, cd PATH, dir PATH, show, run PROGRAM [ARGS...]"
-expect_error "unknown command frobnicate; $commands" frobnicate
-expect_error "no command; $commands"
 expect_error "unknown reset option --colour" reset --colour red
 expect_error "--lastdrive takes a drive letter from A to Z" reset --lastdrive 5
 expect_error "--dpbs takes a number from 0 to 26" reset --dpbs 27
