@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs both tools on a default simulated machine.
+# Builds the .COM programs and dosmachine, without the tests, in build-demo/,
+# and runs both tools on a default simulated machine.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
-bash tests/cli/session.sh build/dosmachine
+scripts/install-deps.sh demo
+cmake -S . -B build-demo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-demo -j"$(nproc)" >/dev/null
+bash tests/cli/session.sh build-demo/dosmachine

@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, if missing.
+# Installs the Debian packages that the demo or the tests need, if missing:
+#   scripts/install-deps.sh demo    building the .COM programs and dosmachine
+#   scripts/install-deps.sh test    that, and everything the tests run
 set -eu
-packages=(cmake g++ make pkg-config libgtest-dev libunicorn-dev libcapstone-dev python3
-          clang-14 llvm-14 nasm
-          dosbox clang libclang-rt-14-dev clang-format)
+
+demo_packages=(
+    cmake
+    make
+    g++             # the host programs: translator, packer, dosmachine
+    pkg-config      # finds unicorn and capstone
+    clang-14        # the DOS build's C++ compiler, for the MSP430
+    llvm-14         # llvm-link-14, opt-14, llc-14
+    nasm
+    libunicorn-dev  # the CPU emulator under dosmachine
+    libcapstone-dev # its disassembly of a refused instruction
+)
+
+test_packages=(
+    "${demo_packages[@]}"
+    libgtest-dev       # the unit tests
+    python3            # the DOSBox run
+    dosbox
+    clang              # the fuzzer's compiler
+    libclang-rt-14-dev # its libFuzzer
+)
+
+case "${1:-}" in
+demo) packages=("${demo_packages[@]}") ;;
+test) packages=("${test_packages[@]}") ;;
+*)
+    echo "usage: install-deps.sh demo|test" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

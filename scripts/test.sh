@@ -2,7 +2,7 @@
 # Runs every test: the plain build, the sanitizer build, and the fuzzer.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 jobs=$(nproc)
 # The sanitizer build and the fuzzer report leaks of the project's own code only.
 export LSAN_OPTIONS="suppressions=$PWD/tests/unicorn_leaks.supp"
