@@ -1,9 +1,14 @@
-// Formatted output for the tools' texts: %s and %c, nothing more.
+// Standard output for the tools' texts. Each build supplies one
+// implementation: the DOS runtime on DOS, the simulated machine on the host.
 #pragma once
 
 #include <stdint.h>
 
-void print_formatted(const char* format, ...);
+// A format with at most one argument: "%s" stands for the text, "%c" for the
+// character; nothing else is converted.
+void print_formatted(const char* format);
+void print_formatted(const char* format, const char* text);
+void print_formatted(const char* format, char c);
 void print_char(char c);
 
 // Prints a text up to its terminator, at most limit characters.

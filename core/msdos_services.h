@@ -32,9 +32,6 @@ void far_write8(FarPtr address, uint8_t value);
 void far_read_bytes(FarPtr source, void* destination, uint16_t count);
 void far_write_bytes(FarPtr destination, const void* source, uint16_t count);
 
-// Standard output, one character at a time, in the order of the calls.
-void console_write(char c);
-
 // A saved current directory: "X:\" plus what function 47h gives for a drive
 // (0 for the current drive, 1 for A:, ...), at most 66 characters and the
 // terminator. Returns false when DOS knows no current directory of the drive.

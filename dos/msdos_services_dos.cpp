@@ -39,7 +39,3 @@ void far_read_bytes(FarPtr source, void* destination, uint16_t count) {
 void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
     far_poke_bytes(destination.offset, destination.segment, source, count);
 }
-
-void console_write(char c) {
-    console_write_char(c);
-}

@@ -20,9 +20,7 @@ start:
     rep stosb
     call split_command_tail
     call PROGRAM_MAIN
-    push ax
     call console_flush
-    pop ax
     mov ah, 4Ch                 ; exit with the status in AL
     int 21h
 
@@ -204,39 +202,116 @@ far_poke_bytes:
     ret
 %endif
 
-%ifdef USES_console_write_char
-; void console_write_char(char c): "\n" goes out as CR LF.
-console_write_char:
-    cmp al, 10
-    jne console_put
-    push ax
-    mov al, 13
-    call console_put
-    pop ax
-console_put:
-    mov bx, [console_used]
-    cmp bx, console_size
-    jne .store
-    push ax
-    call console_flush
-    pop ax
-    xor bx, bx
-.store:
-    mov [console_buffer+bx], al
-    inc bx
-    mov [console_used], bx
+; Services that others are built on.
+%ifdef USES_console_format_text
+%define USES_console_format_char
+%endif
+%ifdef USES_console_format_char
+%define USES_console_format
+%endif
+%ifdef USES_console_format
+%define USES_console_print_bounded
+%endif
+%ifdef USES_console_print_bounded
+%define USES_console_write_char
+%endif
+
+%ifdef USES_console_print_bounded
+; void console_print_bounded(const char* text, uint16_t limit): the text up to
+; its terminator, at most limit characters.
+console_print_bounded:
+    push si
+    xchg ax, si
+    mov cx, dx
+    call put_bounded
+    pop si
+    ret
+
+; At most CX characters of the text at SI, up to its terminator. Keeps DX.
+put_bounded:
+    jcxz .done
+.next:
+    lodsb
+    test al, al
+    jz .done
+    call console_write_char
+    loop .next
+.done:
     ret
 %endif
 
-; Writes out what console_write_char has buffered, through handle 1 (function 40h),
-; so that redirection works.
+%ifdef USES_console_format
+; void console_format(const char* format), console_format_text(const char*
+; format, const char* text), console_format_char(const char* format, char c):
+; one entry, the format in AX and the argument in DX. "%s" stands for the text
+; at DX, "%c" for the character in DL.
+console_format:
+console_format_text:
+console_format_char:
+    push si
+    xchg ax, si
+.next:
+    lodsb
+    test al, al
+    jz .done
+    cmp al, '%'
+    jne .put
+    lodsb
+    cmp al, 's'
+    mov al, dl
+    jne .put
+    push si
+    mov si, dx
+    mov cx, 0FFFFh
+    call put_bounded
+    pop si
+    jmp .next
+.put:
+    call console_write_char
+    jmp .next
+.done:
+    pop si
+    ret
+%endif
+
+%ifdef USES_console_write_char
+; void console_write_char(char c): "\n" goes out as CR LF. Keeps every
+; register but AX.
+console_write_char:
+    cmp al, 10
+    jne console_put
+    mov al, 13
+    call console_put
+    mov al, 10
+console_put:
+    push bx
+    mov bx, [console_used]
+    mov [console_buffer+bx], al
+    inc bx
+    mov [console_used], bx
+    cmp bl, console_size
+    pop bx
+    je console_flush
+    ret
+%endif
+
+; Writes out what console_write_char has buffered, through handle 1 (function
+; 40h), so that redirection works. Keeps every register.
 console_flush:
+    push ax
+    push bx
+    push cx
+    push dx
     mov ah, 40h
     mov bx, 1
     mov cx, [console_used]
     mov dx, console_buffer
     int 21h
     mov word [console_used], 0
+    pop dx
+    pop cx
+    pop bx
+    pop ax
     ret
 
 ; The MSP430 ABI's helpers: AX op DX into AX.

@@ -20,6 +20,12 @@ void far_poke(uint16_t offset, uint16_t segment, uint8_t value);
 void far_peek_bytes(uint16_t offset, uint16_t segment, void* destination, uint16_t count);
 void far_poke_bytes(uint16_t offset, uint16_t segment, const void* source, uint16_t count);
 
-// Buffered standard output through handle 1, "\n" as CR LF.
+// Buffered standard output through handle 1, "\n" as CR LF: a character; a
+// text up to its terminator, at most limit characters; a format, where "%s"
+// stands for the text and "%c" for the character (the three are one entry).
 void console_write_char(char c);
+void console_print_bounded(const char* text, uint16_t limit);
+void console_format(const char* format);
+void console_format_text(const char* format, const char* text);
+void console_format_char(const char* format, char c);
 }

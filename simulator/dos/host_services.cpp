@@ -1,5 +1,6 @@
 #include "host_services.h"
 #include "command_line.h"
+#include "core/console.h"
 #include "core/front_end.h"
 #include "core/msdos_services.h"
 
@@ -58,8 +59,43 @@ void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
         machine().write8(destination.plus(i), bytes[i]);
 }
 
-void console_write(char c) {
+namespace {
+void print_text(const char* text, uint16_t limit) {
+    for (uint16_t i = 0; i < limit && text[i] != '\0'; ++i)
+        active_output->push_back(text[i]);
+}
+
+// The formats are the tools' own texts: every % is followed by s or c.
+void print_with(const char* format, const char* text, char c) {
+    while (char f = *format++) {
+        if (f != '%')
+            active_output->push_back(f);
+        else if (*format++ == 's')
+            print_text(text, 0xFFFF);
+        else
+            active_output->push_back(c);
+    }
+}
+} // namespace
+
+void print_formatted(const char* format) {
+    print_with(format, nullptr, '\0');
+}
+
+void print_formatted(const char* format, const char* text) {
+    print_with(format, text, '\0');
+}
+
+void print_formatted(const char* format, char c) {
+    print_with(format, nullptr, c);
+}
+
+void print_char(char c) {
     active_output->push_back(c);
+}
+
+void print_bounded(const char* text, uint16_t limit) {
+    print_text(text, limit);
 }
 
 ActiveMachine::ActiveMachine(DosMachine& target, std::string& output) {
