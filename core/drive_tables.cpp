@@ -1,19 +1,6 @@
 #include "drive_tables.h"
 #include "msdos_services.h"
 
-namespace {
-// A word read byte by byte, so that one at offset FFFFh takes its high byte
-// from offset 0 of the same segment, as on the 8086, where a single word
-// access would fault on later CPUs.
-uint16_t far_read_word(FarPtr address) {
-    return static_cast<uint16_t>(far_read8(address) | far_read8(address.plus(1)) << 8);
-}
-} // namespace
-
-FarPtr far_read_ptr(FarPtr address) {
-    return FarPtr{far_read_word(address), far_read_word(address.plus(2))};
-}
-
 FarPtr get_list_of_lists() {
     return dos_get_list_of_lists();
 }
@@ -55,7 +42,7 @@ void add_to_join_count(int8_t amount) {
 }
 
 void cds_read(FarPtr address, CdsEntry& entry) {
-    far_read_bytes(address, &entry, cds_entry::size);
+    far_read_bytes(address, entry.bytes(), cds_entry::size);
 }
 
 FarPtr read_drive_entry(int16_t index, CdsEntry& entry) {
@@ -75,7 +62,7 @@ int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
 }
 
 void cds_write(FarPtr address, const CdsEntry& entry) {
-    far_write_bytes(address, &entry, cds_entry::size);
+    far_write_bytes(address, entry.bytes(), cds_entry::size);
 }
 
 int16_t drive_index(char c) {

@@ -48,8 +48,11 @@ enum CdsFlag : uint16_t {
 
 // A CDS entry as the tools work on it: read whole from DOS memory, decided on
 // and changed here, and written back whole, so that bytes not changed are
-// written with the values they had.
-struct __attribute__((packed)) CdsEntry {
+// written with the values they had. The entry's bytes start one byte into the
+// record, so that DOS's words, all at odd offsets, lie at even addresses and
+// are reached as words.
+struct CdsEntry {
+    uint8_t before_entry;
     char path[cds_entry::path_size];
     uint16_t flags;
     FarPtr dpb;
@@ -57,14 +60,21 @@ struct __attribute__((packed)) CdsEntry {
     uint8_t reserved_4b[4];
     uint16_t root_offset;
     uint8_t reserved_51[7];
-};
-static_assert(sizeof(CdsEntry) == cds_entry::size, "88-byte entries");
-static_assert(offsetof(CdsEntry, flags) == cds_entry::flags, "flags at 43h");
-static_assert(offsetof(CdsEntry, dpb) == cds_entry::dpb, "dpb at 45h");
-static_assert(offsetof(CdsEntry, start_cluster) == cds_entry::start_cluster, "cluster at 49h");
-static_assert(offsetof(CdsEntry, root_offset) == cds_entry::root_offset, "root at 4Fh");
 
-FarPtr far_read_ptr(FarPtr address);
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(path); }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(path); }
+};
+constexpr size_t entry_offset(size_t record_offset) {
+    return record_offset - offsetof(CdsEntry, path);
+}
+static_assert(entry_offset(offsetof(CdsEntry, reserved_51)) + 7 == cds_entry::size, "88 bytes");
+static_assert(entry_offset(offsetof(CdsEntry, flags)) == cds_entry::flags, "flags at 43h");
+static_assert(entry_offset(offsetof(CdsEntry, dpb)) == cds_entry::dpb, "dpb at 45h");
+static_assert(entry_offset(offsetof(CdsEntry, start_cluster)) == cds_entry::start_cluster,
+              "cluster at 49h");
+static_assert(entry_offset(offsetof(CdsEntry, root_offset)) == cds_entry::root_offset,
+              "root at 4Fh");
+static_assert(offsetof(CdsEntry, flags) % 2 == 0, "flags as a word");
 
 // The number of joined drives in the List of Lists, and a change to it that
 // wraps as a byte does.

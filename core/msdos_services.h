@@ -11,14 +11,6 @@ uint8_t dos_get_version();
 // INT 21h function 52h: ES:BX, the List of Lists.
 FarPtr dos_get_list_of_lists();
 
-// INT 21h function 19h: the current drive, 0 for A:.
-uint8_t dos_get_current_drive();
-
-// INT 21h function 47h: the current directory of a drive (DL: 0 for the
-// current drive, 1 for A:, ...), without drive and leading backslash, into an
-// area of at least 64 bytes. Returns false when DOS sets carry.
-bool dos_get_current_directory(uint8_t drive, char* area);
-
 // INT 21h function 3Bh: returns false when DOS sets carry.
 bool dos_change_directory(const char* path);
 
@@ -26,14 +18,17 @@ bool dos_change_directory(const char* path);
 // segment, and no word access can straddle its end.
 uint8_t far_read8(FarPtr address);
 void far_write8(FarPtr address, uint8_t value);
+// A far pointer stored in DOS memory, offset word first, read byte by byte.
+FarPtr far_read_ptr(FarPtr address);
 
 // Copies count bytes between DOS memory and the program's own, one byte at a
 // time from the lowest address upward.
 void far_read_bytes(FarPtr source, void* destination, uint16_t count);
 void far_write_bytes(FarPtr destination, const void* source, uint16_t count);
 
-// A saved current directory: "X:\" plus what function 47h gives for a drive
-// (0 for the current drive, 1 for A:, ...), at most 66 characters and the
-// terminator. Returns false when DOS knows no current directory of the drive.
+// A saved current directory: "X:\" plus what INT 21h function 47h gives for
+// a drive (0 for the current drive, whose letter function 19h gives, 1 for A:,
+// ...), at most 66 characters and the terminator. Returns false when DOS
+// knows no current directory of the drive (sets carry).
 constexpr int saved_directory_size = 68;
 bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]);

@@ -7,17 +7,20 @@ uint8_t dos_get_version() {
     return int21_get_version();
 }
 
-FarPtr dos_get_list_of_lists() {
-    uint32_t address = int21_get_list_of_lists();
+namespace {
+// A far pointer that the runtime gives as one 32-bit value: the offset in the
+// low word, the segment in the high.
+FarPtr far_ptr_of(uint32_t address) {
     return FarPtr{static_cast<uint16_t>(address), static_cast<uint16_t>(address >> 16)};
 }
+} // namespace
 
-uint8_t dos_get_current_drive() {
-    return int21_get_current_drive();
+FarPtr dos_get_list_of_lists() {
+    return far_ptr_of(int21_get_list_of_lists());
 }
 
-bool dos_get_current_directory(uint8_t drive, char* area) {
-    return int21_get_current_directory(drive, area);
+bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]) {
+    return int21_save_current_directory(drive, saved);
 }
 
 bool dos_change_directory(const char* path) {
@@ -26,6 +29,10 @@ bool dos_change_directory(const char* path) {
 
 uint8_t far_read8(FarPtr address) {
     return far_peek(address.offset, address.segment);
+}
+
+FarPtr far_read_ptr(FarPtr address) {
+    return far_ptr_of(far_peek_ptr(address.offset, address.segment));
 }
 
 void far_write8(FarPtr address, uint8_t value) {

@@ -111,21 +111,26 @@ int21_get_list_of_lists:
     ret
 %endif
 
-%ifdef USES_int21_get_current_drive
-; uint8_t int21_get_current_drive()
-int21_get_current_drive:
-    mov ah, 19h
-    int 21h
-    mov ah, 0
-    ret
-%endif
-
-%ifdef USES_int21_get_current_directory
-; bool int21_get_current_directory(uint8_t drive, char* area)
-int21_get_current_directory:
+%ifdef USES_int21_save_current_directory
+; bool int21_save_current_directory(uint8_t drive, char* saved): "X:\" and what
+; function 47h gives for the drive (0 for the current one, whose letter
+; function 19h gives, 1 for A:, ...).
+int21_save_current_directory:
     push si
     mov si, dx
     xchg ax, dx
+    mov al, 'A' - 1
+    add al, dl
+    test dl, dl
+    jnz .letter
+    mov ah, 19h
+    int 21h
+    add al, 'A'
+.letter:
+    mov ah, ':'
+    mov [si], ax
+    mov word [si+2], '\'        ; and the terminator
+    add si, 3
     mov ah, 47h
     int 21h
     pop si
@@ -151,6 +156,25 @@ far_peek:
     mov al, [es:bx]
     pop es
     mov ah, 0
+    ret
+%endif
+
+%ifdef USES_far_peek_ptr
+; uint32_t far_peek_ptr(uint16_t offset, uint16_t segment): the far pointer
+; stored there, its offset word in AX and its segment word in DX, read byte by
+; byte so that it wraps within the segment as on the 8086.
+far_peek_ptr:
+    push es
+    mov es, dx
+    xchg ax, bx
+    mov al, [es:bx]
+    inc bx
+    mov ah, [es:bx]
+    inc bx
+    mov dl, [es:bx]
+    inc bx
+    mov dh, [es:bx]
+    pop es
     ret
 %endif
 

@@ -7,15 +7,16 @@
 
 extern "C" {
 // INT 21h functions 30h, 52h (the offset in the low word, the segment in the
-// high), 19h, 47h and 3Bh; the two last return false when DOS sets carry.
+// high), 19h with 47h (a saved current directory) and 3Bh; the two last return
+// false when DOS sets carry.
 uint8_t int21_get_version();
 uint32_t int21_get_list_of_lists();
-uint8_t int21_get_current_drive();
-bool int21_get_current_directory(uint8_t drive, char* area);
+bool int21_save_current_directory(uint8_t drive, char* saved);
 bool int21_change_directory(const char* path);
 
 // DOS memory through ES.
 uint8_t far_peek(uint16_t offset, uint16_t segment);
+uint32_t far_peek_ptr(uint16_t offset, uint16_t segment);
 void far_poke(uint16_t offset, uint16_t segment, uint8_t value);
 void far_peek_bytes(uint16_t offset, uint16_t segment, void* destination, uint16_t count);
 void far_poke_bytes(uint16_t offset, uint16_t segment, const void* source, uint16_t count);

@@ -99,7 +99,7 @@ std::optional<CdsEntry> DosMachine::entry(int drive) const {
     if (!address)
         return std::nullopt;
     CdsEntry entry;
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&entry);
+    uint8_t* bytes = entry.bytes();
     for (uint16_t i = 0; i < cds_entry::size; ++i)
         bytes[i] = read8(address->plus(i));
     return entry;
@@ -107,7 +107,7 @@ std::optional<CdsEntry> DosMachine::entry(int drive) const {
 
 void DosMachine::put_entry(int drive, const CdsEntry& entry) {
     FarPtr address = *cds(drive);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&entry);
+    const uint8_t* bytes = entry.bytes();
     for (uint16_t i = 0; i < cds_entry::size; ++i)
         write8(address.plus(i), bytes[i]);
 }

@@ -25,15 +25,15 @@ FarPtr dos_get_list_of_lists() {
     return DosMachine::list_of_lists_address;
 }
 
-uint8_t dos_get_current_drive() {
-    return machine().current_drive;
-}
-
-bool dos_get_current_directory(uint8_t drive, char* area) {
+bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]) {
+    saved[0] = static_cast<char>(drive == 0 ? 'A' + machine().current_drive : 'A' - 1 + drive);
+    saved[1] = ':';
+    saved[2] = '\\';
+    saved[3] = '\0';
     std::string directory;
     if (!machine().current_directory(drive, directory))
         return false;
-    std::memcpy(area, directory.c_str(), directory.size() + 1);
+    std::memcpy(saved + 3, directory.c_str(), directory.size() + 1);
     return true;
 }
 
@@ -44,6 +44,16 @@ bool dos_change_directory(const char* path) {
 uint8_t far_read8(FarPtr address) {
     return machine().read8(address);
 }
+// A word read byte by byte, so that one at offset FFFFh takes its high byte
+// from offset 0 of the same segment, as on the 8086, where a single word
+// access would fault on later CPUs.
+FarPtr far_read_ptr(FarPtr address) {
+    auto word = [](FarPtr at) {
+        return static_cast<uint16_t>(machine().read8(at) | machine().read8(at.plus(1)) << 8);
+    };
+    return FarPtr{word(address), word(address.plus(2))};
+}
+
 void far_write8(FarPtr address, uint8_t value) {
     machine().write8(address, value);
 }
