@@ -15,9 +15,9 @@
 start:
     cld
     mov di, bss_start           ; DOS does not zero what lies beyond the file
-    mov cx, bss_end - bss_start
-    xor al, al
-    rep stosb
+    mov cx, (bss_end - bss_start + 1) / 2
+    xor ax, ax
+    rep stosw
     call split_command_tail
     call PROGRAM_MAIN
     call console_flush
