@@ -2,10 +2,10 @@
 // by nasm and run under unicorn, must leave the registers, memory and status
 // bits that the MSP430 instructions mean; input no rule covers is refused with
 // an error naming the line.
-#include "toolchain/translator/lowering.h"
-#include "toolchain/translator/msp430_syntax.h"
 #include "tests/scratch_directory.h"
 #include "tests/test_files.h"
+#include "toolchain/translator/lowering.h"
+#include "toolchain/translator/msp430_syntax.h"
 
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
@@ -273,30 +273,38 @@ TEST(Translator, StatusBitsFollowTheMsp430) {
 }
 
 TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"\tmov\tr12, r13\n\tdadd\tr12, r13\n", "line 2: unknown instruction: \tdadd\tr12, r13"},
-        {"\tmov\t#1, #2\n", "line 1: unknown operand form: \tmov\t#1, #2"},
-        {"\tmov\t4(r12, r13\n", "line 1: unknown operand form: \tmov\t4(r12, r13"},
-        {"\tmov.l\tr12, r13\n", "line 1: unknown instruction: \tmov.l\tr12, r13"},
-        {"\t.weak\tfoo\n", "line 1: unknown directive: \t.weak\tfoo"},
-        {"\t.section\t.init_array,\"aw\"\n",
-         "line 1: unknown section: \t.section\t.init_array,\"aw\""},
-        {"\tcall\t#f\n\tjeq\t.L1\n", "line 2: the flags it reads are not known here: \tjeq\t.L1"},
-        {"\tand\t#1, r12\n\tjhs\t.L1\n",
-         "line 2: the flags it reads are not known here: \tjhs\t.L1"},
-        {"\txor\tr12, r13\n\tmov\tr2, r14\n",
-         "line 2: the flags it reads are not known here: \tmov\tr2, r14"},
-        {"\tmov\tr0, r12\n", "line 1: unknown use of a special register: \tmov\tr0, r12"},
-        {"\tpop\t2(r1)\n", "line 1: unknown operand form: \tpop\t2(r1)"},
+    struct Refusal {
+        const char* input;
+        int line;
+        const char* message;
+        const char* text;
     };
-    for (const auto& [input, message] : cases) {
-        std::string error;
+    const Refusal cases[] = {
+        {"\tmov\tr12, r13\n\tdadd\tr12, r13\n", 2, "unknown instruction", "\tdadd\tr12, r13"},
+        {"\tmov\t#1, #2\n", 1, "unknown operand form", "\tmov\t#1, #2"},
+        {"\tmov\t4(r12, r13\n", 1, "unknown operand form", "\tmov\t4(r12, r13"},
+        {"\tmov.l\tr12, r13\n", 1, "unknown instruction", "\tmov.l\tr12, r13"},
+        {"\t.weak\tfoo\n", 1, "unknown directive", "\t.weak\tfoo"},
+        {"\t.section\t.init_array,\"aw\"\n", 1, "unknown section",
+         "\t.section\t.init_array,\"aw\""},
+        {"\tcall\t#f\n\tjeq\t.L1\n", 2, "the flags it reads are not known here", "\tjeq\t.L1"},
+        {"\tand\t#1, r12\n\tjhs\t.L1\n", 2, "the flags it reads are not known here", "\tjhs\t.L1"},
+        {"\txor\tr12, r13\n\tmov\tr2, r14\n", 2, "the flags it reads are not known here",
+         "\tmov\tr2, r14"},
+        {"\tmov\tr0, r12\n", 1, "unknown use of a special register", "\tmov\tr0, r12"},
+        {"\tpop\t2(r1)\n", 1, "unknown operand form", "\tpop\t2(r1)"},
+    };
+    for (const Refusal& refusal : cases) {
+        bool refused = false;
         try {
-            msp430::lower(msp430::parse(input));
-        } catch (const msp430::TranslationError& failure) {
-            error = failure.message;
+            msp430::lower(msp430::parse(refusal.input));
+        } catch (const msp430::TranslationError& error) {
+            refused = true;
+            EXPECT_EQ(error.line, refusal.line) << refusal.input;
+            EXPECT_EQ(error.message, refusal.message) << refusal.input;
+            EXPECT_EQ(error.text, refusal.text) << refusal.input;
         }
-        EXPECT_EQ(error, message) << input;
+        EXPECT_TRUE(refused) << refusal.input;
     }
 }
 } // namespace

@@ -1,25 +1,27 @@
 #include "emitter.h"
 
-#include "register_map.h"
-
 namespace msp430 {
 
 std::string size_word(Width width) {
     return width == Width::byte ? "byte" : "word";
 }
 
-void Emitter::emit(const std::string& line) {
-    lines.push_back("    " + line);
-    if (writes_bx_or_sp(line))
+void Emitter::emit(const x86::Op& op) {
+    lines.push_back("    " + op.text);
+    if (op.writes_bx || op.moves_sp)
         bx_sp_depth_ = -1;
 }
 
-void Emitter::push(const std::string& operand) {
+void Emitter::label(const std::string& name) {
+    lines.push_back(name + ":");
+}
+
+void Emitter::hold(const std::string& operand) {
     lines.push_back("    push " + operand);
     ++depth_;
 }
 
-void Emitter::pop(const std::string& operand) {
+void Emitter::release(const std::string& operand) {
     lines.push_back("    pop " + operand);
     --depth_;
 }
@@ -31,7 +33,7 @@ std::string Emitter::memory(const Place& place, Width width) {
         if (place.bx_source == "sp" && bx_sp_depth_ >= 0) {
             stack_depth = bx_sp_depth_;
         } else {
-            emit("mov bx, " + place.bx_source);
+            emit(x86::op("mov", "bx", place.bx_source));
             if (place.bx_source == "sp")
                 bx_sp_depth_ = depth_;
         }
@@ -45,34 +47,15 @@ std::string Emitter::memory(const Place& place, Width width) {
     return size_word(width) + " [" + (address.empty() ? "0" : address) + "]";
 }
 
-bool Emitter::writes_bx_or_sp(const std::string& line) {
-    size_t space = line.find(' ');
-    std::string mnemonic = line.substr(0, space);
-    if (mnemonic == "call" || mnemonic == "push" || mnemonic == "pop")
-        return true;
-    if (space == std::string::npos)
-        return false;
-    std::string operands = line.substr(space + 1);
-    std::string destination = operands.substr(0, operands.find(','));
-    auto is_bx = [](const std::string& reg) { return reg == "bx" || reg == "bl" || reg == "bh"; };
-    if (is_bx(destination) || destination == "sp")
-        return true;
-    if (mnemonic == "xchg") {
-        std::string source = operands.substr(operands.find(',') + 2);
-        return is_bx(source);
-    }
-    return false;
-}
-
-std::string spare_register(const Place& a, const Place& b, Width width, int line,
-                           const std::string& text) {
+std::string spare_register(const Place& a, const Place& b, Width width,
+                           const Statement& statement) {
     for (const char* reg : {"ax", "cx", "dx", "si", "di"}) {
-        if (width == Width::byte && !has_byte_form(reg))
+        if (width == Width::byte && !x86::has_byte_form(reg))
             continue;
         if (!a.names(reg) && !b.names(reg))
             return reg;
     }
-    fail(line, "no spare register for this operand form", text);
+    fail(statement.line, "no spare register for this operand form", statement.text);
 }
 
 } // namespace msp430

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "msp430_syntax.h"
+#include "x86.h"
 
 #include <algorithm>
 #include <string>
@@ -12,14 +13,12 @@ namespace msp430 {
 // An operand placed: an x86 register, an immediate, or memory.
 struct Place {
     enum class Kind { reg, imm, mem } kind = Kind::imm;
-    std::string reg;       // reg: the x86 register
-    std::string value;     // imm: the value; mem: the displacement or address
-    std::string base;      // mem: si, di or bp, or empty for an address alone
-    std::string bx_source; // mem: what BX is loaded with first, when not empty
-    bool stack = false;    // mem: the address is relative to SP
-    int slot_reg = -1;     // mem: the register whose slot this is
-    int increment = 0;     // @rN+: the register grows by this after the access
-    int increment_reg = -1;
+    std::string reg;               // reg: the x86 register
+    std::string value;             // imm: the value; mem: the displacement or address
+    std::string base;              // mem: si, di or bp, or empty for an address alone
+    std::string bx_source;         // mem: what BX is loaded with first, when not empty
+    bool stack = false;            // mem: the address is relative to SP
+    int slot_reg = -1;             // mem: the register whose slot this is
     std::vector<std::string> refs; // the x86 registers the operand reads
 
     bool is_mem() const { return kind == Kind::mem; }
@@ -31,19 +30,22 @@ struct Place {
 
 std::string size_word(Width width);
 
-// The x86 lines of one instruction, and the words pushed meanwhile, which
-// move SP-relative addresses. It knows when BX still holds SP from an earlier
-// access, and loads it only when it does not.
+// The x86 lines of one instruction, and the words held on the stack
+// meanwhile, which move SP-relative addresses. From what each operation
+// declares it writes, it knows when BX still holds SP from an earlier access,
+// and loads it only when it does not.
 class Emitter {
   public:
     // bx_is_sp: BX holds SP as the instruction starts.
     explicit Emitter(bool bx_is_sp) : bx_sp_depth_(bx_is_sp ? 0 : -1) {}
 
-    void emit(const std::string& line);
+    void emit(const x86::Op& op);
+    // A local label, reached only from this instruction's own lines.
+    void label(const std::string& name);
     // A word held on the stack for the length of the instruction; BX keeps
     // what it holds.
-    void push(const std::string& operand);
-    void pop(const std::string& operand);
+    void hold(const std::string& operand);
+    void release(const std::string& operand);
     // The memory operand's text, loading BX first where it must.
     std::string memory(const Place& place, Width width);
     // BX holds SP as the instruction ends.
@@ -52,17 +54,12 @@ class Emitter {
     std::vector<std::string> lines;
 
   private:
-    // A line whose destination is BX, BL, BH or SP, an exchange with one of
-    // the first three, a push or pop, or a call, whose callee may change BX.
-    static bool writes_bx_or_sp(const std::string& line);
-
     int depth_ = 0;
     int bx_sp_depth_; // the depth at which BX was loaded with SP, or -1
 };
 
 // A register that is neither named by the operands nor needed as a byte
 // register it lacks, to hold a value across a sequence.
-std::string spare_register(const Place& a, const Place& b, Width width, int line,
-                           const std::string& text);
+std::string spare_register(const Place& a, const Place& b, Width width, const Statement& statement);
 
 } // namespace msp430

@@ -22,4 +22,9 @@ Flags flags_after(Effect effect, Flags before) {
     return {};
 }
 
+bool hold(const Flags& flags, unsigned set) {
+    return !((set & flag_c) && flags.c == Carry::unknown) && !((set & flag_z) && !flags.z) &&
+           !((set & flag_n) && !flags.n) && !((set & flag_v) && !flags.v);
+}
+
 } // namespace msp430

@@ -28,7 +28,13 @@ enum class Effect {
 
 Flags flags_after(Effect effect, Flags before);
 
-// What the carry must be before an instruction that reads it.
+// What the x86 carry must be before an x86 form that reads it.
 enum class CarryIn { none, same, inverted };
+
+// MSP430 flags as a set: the flags an instruction reads.
+enum FlagSet : unsigned { no_flags = 0, flag_c = 1, flag_z = 2, flag_n = 4, flag_v = 8 };
+
+// The x86 flags hold all of these MSP430 flags.
+bool hold(const Flags& flags, unsigned set);
 
 } // namespace msp430

@@ -1,12 +1,13 @@
 // The lowerer: the state and steps of one translation, statement by
-// statement. Its parts live in the lowerer_*.cpp files, by what they lower.
+// statement. Each instruction goes to the handler its row in the form table
+// names; the handlers live in the lower_*.cpp files, by kind of instruction.
 #pragma once
 
 #include "emitter.h"
 #include "flags.h"
+#include "forms.h"
 #include "msp430_syntax.h"
 #include "register_map.h"
-#include "rule_tables.h"
 
 #include <map>
 #include <set>
@@ -23,11 +24,53 @@ class Lowerer {
     // BX holding SP, the second writes the code and uses that.
     std::string run();
 
+    // ---- Handlers, named by the rows of the form table ----
+
+    // Two-operand instructions: op src, dst becomes op dst, src.
+    bool two_operand(const Form& form, const Statement& statement, const Instruction& in,
+                     Emitter& e, Flags& after);
+    // bic: dst &= ~src, the source inverted by nasm or in BX.
+    bool clear_bits(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+                    Flags& after);
+    // mov r1, rX then add #n, rX, whose flags nothing reads: the address of
+    // a stack slot, one LEA. Declines when the instructions are not so.
+    bool stack_address(const Form& form, const Statement& statement, const Instruction& in,
+                       Emitter& e, Flags& after);
+    // mov r2, dst: the status word, or one bit of it. Declines other moves.
+    bool read_status(const Form& form, const Statement& statement, const Instruction& in,
+                     Emitter& e, Flags& after);
+    // rra, rrc: a one-operand x86 form on the destination.
+    bool shift(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+               Flags& after);
+    bool swap_bytes(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+                    Flags& after);
+    // SXT sets the flags from the result; CBW sets none, so none are known.
+    bool sign_extend(const Form& form, const Statement& statement, const Instruction& in,
+                     Emitter& e, Flags& after);
+    // The 8086 pushes SP as it is after the decrement, later CPUs as before:
+    // push r1 is refused, so is a pop into an SP-relative place, whose
+    // address the MSP430 forms after the increment.
+    bool push(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+              Flags& after);
+    bool pop(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+             Flags& after);
+    bool call(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+              Flags& after);
+    bool ret(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+             Flags& after);
+    bool jump(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+              Flags& after);
+
   private:
     std::vector<std::string> lower_all();
 
     // One way into a label, with BX holding SP or not.
     void reaches(const std::string& label, bool bx_is_sp);
+
+    // The instruction through the rows of its opcode: the carry made to
+    // match, the first handler that takes it, the row's flag effect, and an
+    // autoincremented source stepped. Returns the row that took it.
+    const Form& instruction(const Statement& statement, Emitter& e);
 
     // ---- Functions and directives ----
 
@@ -58,9 +101,9 @@ class Lowerer {
 
     // @rN+: the register steps past what was read. LEA keeps the flags; any
     // other step leaves them unknown.
-    void step_autoincrement(const Place& s, Emitter& e);
+    void step_autoincrement(const Operand& source, Width width, Emitter& e);
 
-    // ---- Flags ----
+    // ---- What later instructions read ----
 
     // True when some later instruction reads the flag the test names before
     // an instruction sets the flags again or control leaves the straight line.
@@ -71,11 +114,6 @@ class Lowerer {
 
     void require_carry(CarryIn carry_in, const Statement& statement, Emitter& e);
 
-    // ---- Instructions ----
-
-    // An emulated instruction as the core instruction it stands for.
-    static Instruction canonical(Instruction in);
-
     // How an instruction uses the high byte of a register.
     enum class HighByte { unused, read, defined };
     static HighByte high_byte_use(const Instruction& raw, int reg);
@@ -85,52 +123,27 @@ class Lowerer {
     // and return r12-r15, and anything not understood counts as a read.
     bool high_byte_read_later(int reg) const;
 
-    void instruction(const Statement& statement, Emitter& e);
+    // ---- Parts of the handlers ----
 
-    void binary(const BinaryRule& rule, const Statement& statement, const Instruction& in,
-                Emitter& e);
+    // A two-operand operation on placed operands.
+    void operate(const Form& form, const Statement& statement, Width width, Place s, const Place& d,
+                 Emitter& e, Flags& after);
 
-    // The source's word in BX (for bic), where the destination does not need BX.
-    Place load_into_bx(const Place& s, const Place& d, Width width, const Statement& statement,
-                       Emitter& e);
+    // The source's word in BX (for bic).
+    Place load_into_bx(const Place& s, Width width, Emitter& e);
 
-    // mov r1, rX then add #n, rX, whose flags nothing reads: the address of
-    // a stack slot, one LEA. False when the instructions are not so.
-    bool stack_address(const Statement& statement, const Instruction& in, Emitter& e);
-
-    // Shorter x86 forms of some immediate operations, where the flags they
-    // leave otherwise are not read. False when none applies.
-    bool shortcut(const std::string& opcode, const std::string& value, const Place& d, Width width,
+    // The row's shorter x86 form for an immediate source, where it applies.
+    bool shortcut(const Form& form, const std::string& value, const Place& d, Width width,
                   Emitter& e, Flags& after);
 
-    // A one-operand instruction on a destination, in its x86 form.
-    void unary(const std::string& pattern, const Statement& statement, const Operand& operand,
-               Width width, Emitter& e);
-
-    void swap_bytes(const Statement& statement, const Operand& operand, Emitter& e);
-
-    // SXT sets the flags from the result; CBW sets none, so none are known.
-    void sign_extend(const Statement& statement, const Operand& operand, Emitter& e);
-
-    // The 8086 pushes SP as it is after the decrement, later CPUs as before:
-    // push r1 is refused, so is a pop into an SP-relative place, whose
-    // address the MSP430 forms after the increment.
-    void push(const Statement& statement, const Operand& operand, Emitter& e);
-
-    void pop(const Statement& statement, const Operand& operand, Emitter& e);
-
-    void call(const Statement& statement, const Operand& operand, Emitter& e);
-
-    void jump(const JumpRule& rule, const Statement& statement, const Instruction& in, Emitter& e);
+    // The destination of a one-operand form: a register or memory, not
+    // autoincremented.
+    Place destination(const Statement& statement, const Operand& operand);
 
     // mov r2, rX, then rra rX k times and and #1, rX: rX is bit k of the
     // status word, C, Z or N. The x86 flags then are not the MSP430's, which
     // sets them from the and. False when the instructions are not so.
     bool read_status_bit(const Statement& statement, const Operand& operand, Emitter& e);
-
-    // mov r2, rX: the MSP430 status word, C in bit 0, Z in 1, N in 2, V in 8,
-    // built in BX by LEA, which leaves the flags as they are.
-    void read_status(const Statement& statement, const Operand& operand, Emitter& e);
 
     const std::vector<Statement>& statements_;
     size_t at_ = 0;

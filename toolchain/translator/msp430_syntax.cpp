@@ -5,8 +5,8 @@
 
 namespace msp430 {
 
-void fail(int line, const std::string& what, const std::string& text) {
-    throw TranslationError{"line " + std::to_string(line) + ": " + what + ": " + text};
+void fail(int line, const std::string& message, const std::string& text) {
+    throw TranslationError{line, message, text};
 }
 
 namespace {

@@ -40,8 +40,8 @@ struct Statement {
     Instruction instruction;
 };
 
-// The statements of a whole file. Throws TranslationError, naming the line, on
-// anything it cannot read.
+// The statements of a whole file. Throws TranslationError on anything it
+// cannot read.
 std::vector<Statement> parse(const std::string& source);
 
 // A name of the input as nasm can take it: names with a leading dot become
@@ -51,11 +51,13 @@ std::string nasm_name(const std::string& name);
 // An expression of names, numbers, + and -, with its names made nasm names.
 std::string nasm_expression(const std::string& expression, int line);
 
+// Input that no rule covers: where, what is wrong, and the text at fault.
 struct TranslationError {
-    std::string message;
+    int line;            // 1-based, in the input
+    std::string message; // what no rule covers
+    std::string text;    // the input line, or the expression at fault
 };
 
-// "line N: what: text" for an error at a statement.
-[[noreturn]] void fail(int line, const std::string& what, const std::string& text);
+[[noreturn]] void fail(int line, const std::string& message, const std::string& text);
 
 } // namespace msp430

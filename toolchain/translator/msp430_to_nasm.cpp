@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     try {
         text = msp430::lower(msp430::parse(source.str()));
     } catch (const msp430::TranslationError& error) {
-        std::fprintf(stderr, "%s:%s\n", input, error.message.substr(4).c_str());
+        std::fprintf(stderr, "%s:%d: %s: %s\n", input, error.line, error.message.c_str(),
+                     error.text.c_str());
         return 1;
     }
     std::ofstream out(output);

@@ -4,19 +4,6 @@
 
 namespace msp430 {
 
-bool has_byte_form(const std::string& reg) {
-    return reg == "ax" || reg == "bx" || reg == "cx" || reg == "dx";
-}
-std::string low_byte(const std::string& reg) {
-    return std::string(1, reg[0]) + "l";
-}
-std::string high_byte(const std::string& reg) {
-    return std::string(1, reg[0]) + "h";
-}
-bool can_be_base(const std::string& reg) {
-    return reg == "si" || reg == "di" || reg == "bp";
-}
-
 std::string slot_name(int reg) {
     return "msp_r" + std::to_string(reg);
 }

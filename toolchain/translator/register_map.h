@@ -1,5 +1,5 @@
 // The registers: which x86 register or word of memory holds each MSP430
-// register in a function, and the x86 registers' byte forms.
+// register in a function.
 #pragma once
 
 #include "msp430_syntax.h"
@@ -12,11 +12,6 @@ namespace msp430 {
 
 constexpr int sp = 1, sr = 2;
 constexpr int first_saved = 4, last_saved = 10;
-
-bool has_byte_form(const std::string& reg);
-std::string low_byte(const std::string& reg);
-std::string high_byte(const std::string& reg);
-bool can_be_base(const std::string& reg);
 
 std::string slot_name(int reg);
 

@@ -7,6 +7,15 @@
 
 namespace msp430 {
 
+namespace {
+
+bool is_jump_instruction(const Statement& statement) {
+    const Form* form = find_form(statement.instruction.opcode);
+    return form && is_jump(*form);
+}
+
+} // namespace
+
 std::set<std::string> Lowerer::undefined_names() {
     std::set<std::string> defined, used;
     auto names_in = [&](const std::string& expression) {
@@ -30,15 +39,13 @@ std::set<std::string> Lowerer::undefined_names() {
                  (statement.name == ".short" || statement.name == ".long" ||
                   statement.name == ".byte"))
             names_in(nasm_expression(statement.rest, statement.line));
-        else if (statement.kind == Statement::Kind::instruction &&
-                 !find_rule(jump_rules, statement.instruction.opcode))
+        else if (statement.kind == Statement::Kind::instruction && !is_jump_instruction(statement))
             for (const Operand& operand : statement.instruction.operands)
                 names_in(operand.value);
     }
     referenced_ = used;
     for (const Statement& statement : statements_)
-        if (statement.kind == Statement::Kind::instruction &&
-            find_rule(jump_rules, statement.instruction.opcode))
+        if (statement.kind == Statement::Kind::instruction && is_jump_instruction(statement))
             for (const Operand& operand : statement.instruction.operands)
                 used.insert(operand.value);
     std::set<std::string> undefined;

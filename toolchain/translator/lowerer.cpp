@@ -54,12 +54,11 @@ std::vector<std::string> Lowerer::lower_all() {
         if (section != "code")
             fail(statement.line, "instruction outside the code", statement.text);
         Emitter e(bx_is_sp_);
-        instruction(statement, e);
+        const Form& form = instruction(statement, e);
         bx_is_sp_ = e.bx_is_sp();
-        const Instruction& in = statement.instruction;
-        if (find_rule(jump_rules, in.opcode) && !in.operands.empty())
-            reaches(in.operands[0].value, bx_is_sp_);
-        falls_through = in.opcode != "jmp" && in.opcode != "ret" && in.opcode != "br";
+        if (is_jump(form))
+            reaches(statement.instruction.operands[0].value, bx_is_sp_);
+        falls_through = form.flow != Flow::jump && form.flow != Flow::ret;
         out.insert(out.end(), e.lines.begin(), e.lines.end());
     }
     return out;
@@ -69,6 +68,32 @@ void Lowerer::reaches(const std::string& label, bool bx_is_sp) {
     auto [entry, first] = bx_sp_into_.emplace(label, bx_is_sp);
     if (!first)
         entry->second = entry->second && bx_is_sp;
+}
+
+const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
+    Instruction in = as_core(statement.instruction);
+    if (is_emulated(in.opcode))
+        fail(statement.line, "unknown operand form", statement.text);
+    Rows rows = rows_of(in.opcode);
+    if (rows.empty() || (in.width == Width::byte && !rows.first->bytes))
+        fail(statement.line, "unknown instruction", statement.text);
+    const Form& first = *rows.first;
+    if (in.operands.size() != operand_count(first.shape))
+        fail(statement.line, "unknown operand form", statement.text);
+    const Operand* destination = in.operands.empty() ? nullptr : &in.operands.back();
+    high_byte_needed_ = in.width == Width::word || destination == nullptr ||
+                        destination->mode != Mode::reg || high_byte_read_later(destination->reg);
+    require_carry(first.carry_in, statement, e);
+    for (const Form& form : rows) {
+        Flags after = flags_after(form.effect, flags_);
+        if (!(this->*form.handler)(form, statement, in, e, after))
+            continue;
+        flags_ = after;
+        if (form.shape == Shape::source || form.shape == Shape::source_destination)
+            step_autoincrement(in.operands[0], in.width, e);
+        return form;
+    }
+    fail(statement.line, "unknown instruction", statement.text);
 }
 
 std::string lower(const std::vector<Statement>& statements) {

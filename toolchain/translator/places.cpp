@@ -1,4 +1,5 @@
-// The lowerer's places: where each MSP430 operand is for x86.
+// The lowerer's places: where each MSP430 operand is for x86, and the steps
+// around an access (high bytes cleared, autoincrements).
 
 #include "lowerer.h"
 
@@ -25,11 +26,11 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
         p.value = operand.value;
         return p;
     case Mode::reg: {
-        std::string x86 = reg_of(operand.reg, statement);
-        if (!x86.empty()) {
+        std::string held = reg_of(operand.reg, statement);
+        if (!held.empty()) {
             p.kind = Place::Kind::reg;
-            p.reg = x86;
-            p.refs = {x86};
+            p.reg = held;
+            p.refs = {held};
         } else {
             p.kind = Place::Kind::mem;
             p.value = slot_name(operand.reg);
@@ -39,22 +40,18 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
     }
     case Mode::indexed:
     case Mode::autoinc: {
-        std::string x86 = reg_of(operand.reg, statement);
+        std::string held = reg_of(operand.reg, statement);
         p.kind = Place::Kind::mem;
         p.value = operand.value;
         p.stack = operand.reg == sp;
-        if (can_be_base(x86)) {
-            p.base = x86;
+        if (x86::can_be_base(held)) {
+            p.base = held;
         } else {
-            p.bx_source = x86.empty() ? "word [" + slot_name(operand.reg) + "]" : x86;
+            p.bx_source = held.empty() ? "word [" + slot_name(operand.reg) + "]" : held;
             p.refs.push_back("bx");
         }
-        if (!x86.empty())
-            p.refs.push_back(x86);
-        if (operand.mode == Mode::autoinc) {
-            p.increment = statement.instruction.width == Width::byte ? 1 : 2;
-            p.increment_reg = operand.reg;
-        }
+        if (!held.empty())
+            p.refs.push_back(held);
         return p;
     }
     case Mode::label:
@@ -66,29 +63,37 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
 std::string Lowerer::direct_text(const Place& p, Width width) {
     if (p.kind == Place::Kind::imm)
         return p.value;
-    return width == Width::byte ? low_byte(p.reg) : p.reg;
+    return width == Width::byte ? x86::low_byte(p.reg) : p.reg;
 }
 
 void Lowerer::clear_high_byte(const Place& d, Emitter& e) {
     if (!high_byte_needed_)
         return;
     if (d.kind == Place::Kind::reg)
-        e.emit("mov " + high_byte(d.reg) + ", 0");
+        e.emit(x86::op("mov", x86::high_byte(d.reg), "0"));
     else if (d.slot_reg >= 0)
-        e.emit("mov byte [" + slot_name(d.slot_reg) + "+1], 0");
+        e.emit(x86::op("mov", "byte [" + slot_name(d.slot_reg) + "+1]", "0"));
 }
 
-void Lowerer::step_autoincrement(const Place& s, Emitter& e) {
-    if (s.increment == 0)
+void Lowerer::step_autoincrement(const Operand& source, Width width, Emitter& e) {
+    if (source.mode != Mode::autoinc)
         return;
-    std::string x86 = map_.x86[static_cast<size_t>(s.increment_reg)];
-    if (can_be_base(x86)) {
-        e.emit("lea " + x86 + ", [" + x86 + "+" + std::to_string(s.increment) + "]");
+    std::string step = width == Width::byte ? "1" : "2";
+    std::string held = map_.x86[static_cast<size_t>(source.reg)];
+    if (x86::can_be_base(held)) {
+        e.emit(x86::op("lea", held, "[" + held + "+" + step + "]"));
         return;
     }
-    std::string target = x86.empty() ? "word [" + slot_name(s.increment_reg) + "]" : x86;
-    e.emit("add " + target + ", " + std::to_string(s.increment));
+    std::string target = held.empty() ? "word [" + slot_name(source.reg) + "]" : held;
+    e.emit(x86::op("add", target, step));
     flags_ = {};
+}
+
+Place Lowerer::destination(const Statement& statement, const Operand& operand) {
+    Place d = place(operand, statement);
+    if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
+        fail(statement.line, "unknown operand form", statement.text);
+    return d;
 }
 
 } // namespace msp430

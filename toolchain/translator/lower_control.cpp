@@ -1,0 +1,37 @@
+// The handlers of control transfers: calls, returns and jumps.
+
+#include "lowerer.h"
+
+namespace msp430 {
+
+bool Lowerer::call(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
+                   Flags&) {
+    const Operand& operand = in.operands[0];
+    if (operand.mode == Mode::imm) {
+        e.emit(x86::call(operand.value));
+        return true;
+    }
+    Place s = place(operand, statement);
+    if (operand.mode == Mode::autoinc)
+        fail(statement.line, "unknown operand form", statement.text);
+    e.emit(x86::call(s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::word)));
+    return true;
+}
+
+bool Lowerer::ret(const Form&, const Statement&, const Instruction&, Emitter& e, Flags&) {
+    e.emit(x86::plain("ret"));
+    return true;
+}
+
+bool Lowerer::jump(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+                   Flags&) {
+    if (in.operands[0].mode != Mode::label)
+        fail(statement.line, "unknown operand form", statement.text);
+    if (!hold(flags_, form.reads))
+        fail(statement.line, "the flags it reads are not known here", statement.text);
+    e.emit(x86::jump(flags_.c == Carry::inverted ? form.x86_inverted : form.x86,
+                     in.operands[0].value));
+    return true;
+}
+
+} // namespace msp430

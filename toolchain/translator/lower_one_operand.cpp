@@ -1,0 +1,93 @@
+// The handlers of one-operand instructions: shifts, byte swap, sign
+// extension, push and pop.
+
+#include "lowerer.h"
+
+namespace msp430 {
+
+bool Lowerer::shift(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+                    Flags&) {
+    Place d = destination(statement, in.operands[0]);
+    auto with = [&](const std::string& target) { e.emit(x86::op(form.x86, target, "1")); };
+    bool byte = in.width == Width::byte;
+    if (d.kind == Place::Kind::reg && byte && !x86::has_byte_form(d.reg)) {
+        e.emit(x86::op("mov", "bx", d.reg));
+        with("bl");
+        if (high_byte_needed_)
+            e.emit(x86::op("mov", "bh", "0"));
+        e.emit(x86::op("mov", d.reg, "bx"));
+        return true;
+    }
+    with(d.kind == Place::Kind::reg ? direct_text(d, in.width) : e.memory(d, in.width));
+    if (byte)
+        clear_high_byte(d, e);
+    return true;
+}
+
+bool Lowerer::swap_bytes(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
+                         Flags&) {
+    Place d = destination(statement, in.operands[0]);
+    if (d.kind == Place::Kind::reg && x86::has_byte_form(d.reg)) {
+        e.emit(x86::exchange(x86::low_byte(d.reg), x86::high_byte(d.reg)));
+    } else if (d.kind == Place::Kind::reg) {
+        e.emit(x86::op("mov", "bx", d.reg));
+        e.emit(x86::exchange("bl", "bh"));
+        e.emit(x86::op("mov", d.reg, "bx"));
+    } else if (!d.needs_bx()) {
+        std::string target = e.memory(d, Width::word);
+        e.emit(x86::op("mov", "bx", target));
+        e.emit(x86::exchange("bl", "bh"));
+        e.emit(x86::op("mov", target, "bx"));
+    } else {
+        std::string spare = spare_register(d, d, Width::byte, statement);
+        e.hold(spare);
+        std::string target = e.memory(d, Width::word);
+        e.emit(x86::op("mov", spare, target));
+        e.emit(x86::exchange(x86::low_byte(spare), x86::high_byte(spare)));
+        e.emit(x86::op("mov", target, spare));
+        e.release(spare);
+    }
+    return true;
+}
+
+bool Lowerer::sign_extend(const Form&, const Statement& statement, const Instruction& in,
+                          Emitter& e, Flags&) {
+    Place d = destination(statement, in.operands[0]);
+    if (d.kind == Place::Kind::reg && d.reg == "ax") {
+        e.emit(x86::plain("cbw"));
+    } else {
+        std::string target = d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word);
+        e.emit(x86::exchange("ax", target));
+        e.emit(x86::plain("cbw"));
+        e.emit(x86::exchange("ax", target));
+    }
+    return true;
+}
+
+bool Lowerer::push(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
+                   Flags&) {
+    const Operand& operand = in.operands[0];
+    Place s = place(operand, statement);
+    if (operand.mode == Mode::reg && operand.reg == sp)
+        fail(statement.line, "unknown operand form", statement.text);
+    if (s.kind == Place::Kind::reg) {
+        e.emit(x86::push(s.reg));
+    } else if (s.kind == Place::Kind::imm) {
+        e.emit(x86::op("mov", "bx", s.value));
+        e.emit(x86::push("bx"));
+    } else {
+        e.emit(x86::push(e.memory(s, Width::word)));
+    }
+    return true;
+}
+
+bool Lowerer::pop(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
+                  Flags&) {
+    Place d = destination(statement, in.operands[0]);
+    if (d.stack)
+        fail(statement.line, "unknown operand form", statement.text);
+    e.emit(x86::pop(d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word)));
+    return true;
+}
+
+} // namespace msp430

@@ -1,0 +1,195 @@
+// The handlers of two-operand instructions: op src, dst becomes op dst, src,
+// through BX or a spare register where x86 has no such form.
+
+#include "lowerer.h"
+
+#include <cstdlib>
+
+namespace msp430 {
+
+namespace {
+
+void check_destination(const Statement& statement, const Instruction& in) {
+    if (in.operands[1].mode == Mode::imm || in.operands[1].mode == Mode::autoinc)
+        fail(statement.line, "unknown operand form", statement.text);
+}
+
+} // namespace
+
+bool Lowerer::two_operand(const Form& form, const Statement& statement, const Instruction& in,
+                          Emitter& e, Flags& after) {
+    Place s = place(in.operands[0], statement);
+    Place d = place(in.operands[1], statement);
+    check_destination(statement, in);
+    operate(form, statement, in.width, s, d, e, after);
+    return true;
+}
+
+bool Lowerer::clear_bits(const Form& form, const Statement& statement, const Instruction& in,
+                         Emitter& e, Flags& after) {
+    Place s = place(in.operands[0], statement);
+    Place d = place(in.operands[1], statement);
+    check_destination(statement, in);
+    if (s.kind == Place::Kind::imm) {
+        s.value = "~(" + s.value + ")";
+    } else {
+        if (d.needs_bx() || in.operands[0].mode == Mode::autoinc)
+            fail(statement.line, "unknown operand form", statement.text);
+        s = load_into_bx(s, in.width, e);
+        e.emit(x86::op("not", "bx"));
+    }
+    operate(form, statement, in.width, s, d, e, after);
+    return true;
+}
+
+void Lowerer::operate(const Form& form, const Statement& statement, Width width, Place s,
+                      const Place& d, Emitter& e, Flags& after) {
+    if (s.kind == Place::Kind::imm && shortcut(form, s.value, d, width, e, after))
+        return;
+    const std::string op = form.x86;
+    const bool writes = writes_destination(form);
+    auto apply = [&](const std::string& target, const std::string& source) {
+        e.emit(writes ? x86::op(op, target, source) : x86::compare(op, target, source));
+    };
+    // A move: its destination is written and not read.
+    const bool move = form.destination == Access::write;
+    bool byte = width == Width::byte;
+    bool d_lacks_byte = byte && d.kind == Place::Kind::reg && !x86::has_byte_form(d.reg);
+    bool s_lacks_byte = byte && s.kind == Place::Kind::reg && !x86::has_byte_form(s.reg);
+
+    if (move && byte && d.kind == Place::Kind::reg && !d_lacks_byte) {
+        // A byte moved into a register: the high byte is cleared.
+        if (s.kind == Place::Kind::imm && high_byte_needed_) {
+            e.emit(x86::op("mov", d.reg, "(" + s.value + ") & 0xFF"));
+        } else if (s.kind == Place::Kind::imm) {
+            e.emit(x86::op("mov", x86::low_byte(d.reg), s.value));
+        } else if (s.kind == Place::Kind::reg && s_lacks_byte) {
+            e.emit(x86::op("mov", d.reg, s.reg));
+            clear_high_byte(d, e);
+        } else {
+            if (s.kind != Place::Kind::reg || s.reg != d.reg)
+                e.emit(x86::op("mov", x86::low_byte(d.reg),
+                               s.kind == Place::Kind::reg ? x86::low_byte(s.reg)
+                                                          : e.memory(s, Width::byte)));
+            clear_high_byte(d, e);
+        }
+        return;
+    }
+
+    if (d_lacks_byte) {
+        // A byte operation on SI, DI, BP or SP goes through BL.
+        std::string spare;
+        std::string source;
+        if (s.needs_bx() || s_lacks_byte) {
+            spare = spare_register(s, d, Width::byte, statement);
+            e.hold(spare);
+            e.emit(x86::op("mov", s_lacks_byte ? spare : x86::low_byte(spare),
+                           s_lacks_byte ? s.reg : e.memory(s, Width::byte)));
+            source = x86::low_byte(spare);
+        } else {
+            source = s.is_mem() ? e.memory(s, Width::byte) : direct_text(s, width);
+        }
+        if (reads_destination(form))
+            e.emit(x86::op("mov", "bx", d.reg));
+        apply("bl", source);
+        if (writes) {
+            if (high_byte_needed_)
+                e.emit(x86::op("mov", "bh", "0"));
+            e.emit(x86::op("mov", d.reg, "bx"));
+        }
+        if (!spare.empty())
+            e.release(spare);
+        return;
+    }
+
+    if (d.kind == Place::Kind::reg) {
+        std::string source;
+        if (s_lacks_byte) {
+            e.emit(x86::op("mov", "bx", s.reg));
+            source = "bl";
+        } else {
+            source = s.is_mem() ? e.memory(s, width) : direct_text(s, width);
+        }
+        apply(direct_text(d, width), source);
+        if (byte && writes)
+            clear_high_byte(d, e);
+        return;
+    }
+
+    // The destination is memory.
+    std::string value_reg = byte ? "bl" : "bx";
+    if (s.kind == Place::Kind::imm || (s.kind == Place::Kind::reg && !s_lacks_byte)) {
+        std::string target = e.memory(d, width);
+        apply(target, direct_text(s, width));
+    } else if (move && !byte && s.is_mem()) {
+        // As short as a move through BX, and BX keeps what it holds.
+        e.hold(e.memory(s, width));
+        std::string target = e.memory(d, width);
+        e.release(target);
+    } else if (!d.needs_bx()) {
+        // The source goes through BX.
+        e.emit(x86::op("mov", s_lacks_byte ? "bx" : value_reg,
+                       s_lacks_byte ? s.reg : e.memory(s, width)));
+        std::string target = e.memory(d, width);
+        apply(target, value_reg);
+    } else {
+        std::string spare = spare_register(s, d, width, statement);
+        e.hold(spare);
+        std::string spare_text = byte ? x86::low_byte(spare) : spare;
+        e.emit(x86::op("mov", s_lacks_byte ? spare : spare_text,
+                       s_lacks_byte ? s.reg : e.memory(s, width)));
+        std::string target = e.memory(d, width);
+        apply(target, spare_text);
+        e.release(spare);
+    }
+    if (byte && writes)
+        clear_high_byte(d, e);
+}
+
+Place Lowerer::load_into_bx(const Place& s, Width width, Emitter& e) {
+    if (s.kind == Place::Kind::reg)
+        e.emit(x86::op("mov", "bx", s.reg));
+    else
+        e.emit(x86::op("mov", width == Width::byte ? "bl" : "bx", e.memory(s, width)));
+    Place bx;
+    bx.kind = Place::Kind::reg;
+    bx.reg = "bx";
+    bx.refs = {"bx"};
+    return bx;
+}
+
+bool Lowerer::shortcut(const Form& form, const std::string& value, const Place& d, Width width,
+                       Emitter& e, Flags& after) {
+    bool reg = d.kind == Place::Kind::reg && (width == Width::word || x86::has_byte_form(d.reg));
+    bool any_width = form.shortcut == Shortcut::test_zero || form.shortcut == Shortcut::clear;
+    if (!reg || (width == Width::byte && !any_width))
+        return false;
+    std::string target = direct_text(d, width);
+    if (form.shortcut == Shortcut::test_zero && value == "0") {
+        e.emit(x86::compare("test", target, target));
+        return true;
+    }
+    if (form.shortcut == Shortcut::clear && value == "0" && !any_flag_read_later()) {
+        if (width == Width::byte && !high_byte_needed_)
+            return false;
+        e.emit(x86::op("xor", d.reg, d.reg));
+        after = {};
+        return true;
+    }
+    int steps = 0;
+    bool small = value == "1" || value == "2";
+    if (form.shortcut == Shortcut::count_up && small)
+        steps = std::stoi(value);
+    else if ((form.shortcut == Shortcut::count_up && (value == "-1" || value == "-2")) ||
+             (form.shortcut == Shortcut::count_down && small))
+        steps = -std::abs(std::stoi(value));
+    if (steps == 0 || carry_read_later())
+        return false;
+    for (int i = 0; i < std::abs(steps); ++i)
+        e.emit(x86::op(steps > 0 ? "inc" : "dec", target));
+    // INC and DEC leave the carry alone; two of them may hide an overflow.
+    after = {Carry::unknown, true, true, std::abs(steps) == 1};
+    return true;
+}
+
+} // namespace msp430
