@@ -293,6 +293,11 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
          "\tmov\tr2, r14"},
         {"\tmov\tr0, r12\n", 1, "unknown use of a special register", "\tmov\tr0, r12"},
         {"\tpop\t2(r1)\n", 1, "unknown operand form", "\tpop\t2(r1)"},
+        // Stepping r12 (AX) past what it read sets the flags.
+        {"\tcmp\t#1, r13\n\tmov\t@r12+, r14\n\tjeq\t.L1\n", 3,
+         "the flags it reads are not known here", "\tjeq\t.L1"},
+        // The status word is built in BX, which then cannot address r12's word.
+        {"\tcmp\t#1, r13\n\tmov\tr2, 0(r12)\n", 2, "unknown operand form", "\tmov\tr2, 0(r12)"},
     };
     for (const Refusal& refusal : cases) {
         bool refused = false;

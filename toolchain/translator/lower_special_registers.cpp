@@ -45,10 +45,13 @@ bool Lowerer::read_status(const Form&, const Statement& statement, const Instruc
         return true;
     }
     // The whole word: C in bit 0, Z in 1, N in 2, V in 8, built in BX by LEA,
-    // which leaves the flags as they are.
+    // which leaves the flags as they are; so the destination cannot be
+    // addressed through BX.
     if (!hold(flags_, flag_c | flag_z | flag_n | flag_v))
         fail(statement.line, "the flags it reads are not known here", statement.text);
     Place d = destination(statement, in.operands[1]);
+    if (d.needs_bx())
+        fail(statement.line, "unknown operand form", statement.text);
     e.emit(x86::op("mov", "bx", "0"));
     const std::pair<std::string, int> bits[] = {
         {flags_.c == Carry::same ? "jnc" : "jc", 1},
