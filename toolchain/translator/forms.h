@@ -1,7 +1,8 @@
 // The MSP430 instructions the translator knows: one row per form, carrying
 // every fact about it (its operands, what it does to its destination and to
 // the flags, where control goes after it) and the handler that lowers it.
-// Everything else asks the rows, so a new instruction is one new row.
+// Everything else asks the rows, so a new instruction is one new row, and a
+// handler if none of the existing ones lowers it.
 #pragma once
 
 #include "flags.h"
