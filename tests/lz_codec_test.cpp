@@ -66,16 +66,25 @@ TEST(LzCodec, RepeatsAtTheFarthestOffsetAndTheLongestLength) {
 }
 
 TEST(LzCodec, WritesTheFormatsBytes) {
-    // Bits 0 (a run), gamma(1) 1, the byte; then a match without its bit:
-    // offset byte 1, length gamma(2) 001; then the end: 1, offset byte 0. The
-    // bytes stand where the decoder reads them, behind the first word of bits.
+    // Bits 0 (a run), gamma(1) 1, the byte; then a match without its bit: the
+    // offset's high part gamma(0 + 1) 1, its byte 1 << 1 with the first bit of
+    // the length's gamma(2) 001, the rest 01; then the end: 1, gamma(1) 1, the
+    // byte 0. The bytes stand where the decoder reads them, behind the first
+    // word of bits.
     Bytes stream = lz::compress({'a', 'a', 'a', 'a'});
-    EXPECT_EQ(stream, (Bytes{0x00, 0x4C, 'a', 0x01, 0x00}));
-    // An offset from F0h on takes two bytes: 102h as F1h 02h, then the end.
-    Bytes far = random_bytes(0x102, 5);
-    far.insert(far.end(), far.begin(), far.begin() + 4);
+    EXPECT_EQ(stream, (Bytes{0x00, 0x6E, 'a', 0x02, 0x00}));
+    // An offset from 128 on: 130 after a run of 130, 0 gamma(130), which fills
+    // the first word; the match's bits take a second word behind the literals:
+    // gamma(1 + 1) 001, then the byte (130 & 7Fh) << 1 with the length's first
+    // bit 0, the rest 01; then the end: 1, 1, 0.
+    Bytes far;
+    for (unsigned i = 0; i < 130; ++i)
+        far.push_back(static_cast<uint8_t>(i));
+    far.insert(far.end(), {0, 1, 2});
     Bytes far_stream = lz::compress(far);
-    EXPECT_EQ(Bytes(far_stream.end() - 3, far_stream.end()), (Bytes{0xF1, 0x02, 0x00}));
+    ASSERT_EQ(far_stream.size(), 2 + 130 + 4u);
+    EXPECT_EQ(Bytes(far_stream.begin(), far_stream.begin() + 2), (Bytes{0x09, 0x00}));
+    EXPECT_EQ(Bytes(far_stream.end() - 4, far_stream.end()), (Bytes{0x00, 0x2E, 0x04, 0x00}));
 }
 
 TEST(LzCodec, RefusesMalformedStreams) {
@@ -84,9 +93,9 @@ TEST(LzCodec, RefusesMalformedStreams) {
         EXPECT_EQ(lz::decompress(Bytes(stream.begin(), stream.begin() + size)), std::nullopt)
             << "cut to " << size << " bytes";
     EXPECT_EQ(lz::decompress(joined(stream, {0})), std::nullopt) << "a byte behind the end";
-    // A match of offset 1 before any byte: 1, offset byte 1, length gamma(1),
-    // then the end: 1, offset byte 0.
-    EXPECT_EQ(lz::decompress({0x00, 0xE0, 0x01, 0x00}), std::nullopt) << "a reach before the start";
+    // A match of offset 1 before any byte: 1, gamma(1) 1, the byte 1 << 1 with
+    // the length's gamma(1) 1; then the end: 1, gamma(1) 1, the byte 0.
+    EXPECT_EQ(lz::decompress({0x00, 0xF0, 0x03, 0x00}), std::nullopt) << "a reach before the start";
 }
 
 TEST(LzCodec, DecodesTheProgramImages) {

@@ -6,24 +6,29 @@
 namespace lz {
 namespace {
 
-unsigned bit_width(unsigned value) {
+constexpr unsigned bit_width(unsigned value) {
     unsigned width = 0;
     for (; value != 0; value >>= 1)
         ++width;
     return width;
 }
 
-unsigned gamma_cost(unsigned value) {
+constexpr unsigned gamma_cost(unsigned value) {
     return 2 * bit_width(value) - 1;
 }
 
-// A match's offset below near_offsets is one byte; a farther one two, the
-// first near_offsets + its bits above the low eight, then the low eight.
-constexpr unsigned near_offsets = 0xF0;
-static_assert(max_offset >> 8 < 0x100 - near_offsets, "a far offset's high bits fit its byte");
+// A match's offset: its bits above the low seven as gamma(high + 1), then a
+// byte that holds the low seven above the first bit of the length's gamma.
+constexpr unsigned low_bits = 7;
+
+// An offset from 128 on takes the stub a gamma's read, about 90 clocks more
+// than a nearer one: the parse counts it this many bits dearer, which keeps
+// the decoding about as quick as with offsets of whole bytes.
+constexpr unsigned far_offset_weight = 5;
 
 constexpr unsigned offset_cost(unsigned offset) {
-    return offset < near_offsets ? 8 : 16;
+    unsigned high = offset >> low_bits;
+    return gamma_cost(high + 1) + low_bits + (high != 0 ? far_offset_weight : 0);
 }
 
 unsigned match_cost(unsigned offset, unsigned length) {
@@ -34,8 +39,9 @@ unsigned run_cost(unsigned length) {
     return gamma_cost(length) + 8 * length;
 }
 
-// The end: a match of offset 0, and no match costs fewer bits than it.
-constexpr unsigned end_cost = offset_cost(0);
+// The end: a match of offset 0, whose byte's last bit has no length to start.
+// No match costs fewer bits than it.
+constexpr unsigned end_cost = offset_cost(0) + 1;
 
 // Writes bits into a word reserved where the first of each sixteen goes, low
 // byte first.
@@ -59,10 +65,24 @@ class StreamWriter {
         }
         bit(true);
     }
-    void offset(unsigned offset) {
-        if (offset >= near_offsets)
-            byte(static_cast<uint8_t>(near_offsets | offset >> 8));
-        byte(static_cast<uint8_t>(offset));
+    void match(unsigned offset, unsigned length) {
+        unsigned count = length - 1;
+        gamma((offset >> low_bits) + 1);
+        byte(static_cast<uint8_t>(offset << 1 | (count == 1)));
+        if (count > 1) {
+            // gamma(count) behind its first bit, the 0 in the byte.
+            unsigned shift = bit_width(count) - 2;
+            bit((count >> shift) & 1);
+            for (; shift-- > 0;) {
+                bit(false);
+                bit((count >> shift) & 1);
+            }
+            bit(true);
+        }
+    }
+    void end() {
+        gamma(1);
+        byte(0);
     }
     std::vector<uint8_t> take() { return std::move(stream_); }
 
@@ -94,16 +114,18 @@ class StreamReader {
         return true;
     }
     bool gamma(unsigned& value) {
-        value = 1;
-        for (bool stop = false; bit(stop) && value <= 0xFFFF;) {
+        bool stop = false;
+        return bit(stop) && gamma_behind(stop, value);
+    }
+    // gamma(v) behind its first bit, stop.
+    bool gamma_behind(bool stop, unsigned& value) {
+        for (value = 1; !stop;) {
             bool low = false;
-            if (stop)
-                return true;
-            if (!bit(low))
+            if (value > 0xFFFF || !bit(low) || !bit(stop))
                 return false;
             value = value * 2 + low;
         }
-        return false;
+        return value <= 0xFFFF;
     }
     bool at_end() const { return next_ == stream_.size(); }
 
@@ -119,7 +141,7 @@ class StreamReader {
 std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
     size_t size = data.size();
     constexpr uint64_t none = std::numeric_limits<uint64_t>::max();
-    // flagged[i]: the fewest bits that code data[i..] where the next item
+    // flagged[i]: the least cost that codes data[i..] where the next item
     // starts with its bit; unflagged[i]: the same right after a run, where a
     // match (or the end) follows without one, none where no match can.
     // length[i], offset[i]: the best match there; run[i]: the run that starts
@@ -181,14 +203,13 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
                 continue;
             }
         }
-        writer.offset(offset[i]);
-        writer.gamma(length[i] - 1);
+        writer.match(offset[i], length[i]);
         i += length[i];
         after_run = false;
     }
     if (!after_run)
         writer.bit(true);
-    writer.offset(0);
+    writer.end();
     return writer.take();
 }
 
@@ -215,19 +236,14 @@ std::optional<std::vector<uint8_t>> decompress(const std::vector<uint8_t>& strea
             }
         }
         after_run = false;
-        uint8_t first = 0, low = 0;
-        if (!reader.byte(first))
+        unsigned high = 0, length = 0;
+        uint8_t low = 0;
+        if (!reader.gamma(high) || !reader.byte(low))
             return std::nullopt;
-        unsigned offset = first;
-        if (first >= near_offsets) {
-            if (!reader.byte(low))
-                return std::nullopt;
-            offset = (first & ~near_offsets) << 8 | low;
-        }
-        unsigned length = 0;
+        unsigned offset = (high - 1) << low_bits | low >> 1;
         if (offset == 0)
             break;
-        if (!reader.gamma(length) || length == 0xFFFF || offset > data.size())
+        if (!reader.gamma_behind(low & 1, length) || length == 0xFFFF || offset > data.size())
             return std::nullopt;
         for (unsigned n = 0; n <= length; ++n)
             data.push_back(data[data.size() - offset]);

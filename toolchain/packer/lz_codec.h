@@ -11,12 +11,13 @@
 
 namespace lz {
 
-// The farthest offset, the most a far offset's byte holds, and the longest match
-// that compress uses, which keeps the parse quick; the stub takes any 16-bit one.
+// The farthest offset and the longest match that compress uses, which keep the
+// parse quick; the stub takes any offset below 8000h and any 16-bit length.
 constexpr unsigned max_offset = 4095;
 constexpr unsigned max_length = 255;
 
-// The shortest stream for data: an optimal parse over the cost in bits.
+// The shortest stream for data: an optimal parse over the cost in bits, with
+// the offsets that are slow to decode counted dearer.
 std::vector<uint8_t> compress(const std::vector<uint8_t>& data);
 
 // The data of a stream, or nothing where the stream is cut short, reaches back

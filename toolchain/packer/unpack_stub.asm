@@ -56,22 +56,25 @@ run:
 .literals:
     rep movsb
 match:
-    mov cl, [si]
-    inc si
-    cmp cl, 0F0h
-    jae .far
-.offset:
-    jcxz gamma.done             ; offset 0 ends the stream
-    mov ax, di
-    sub ax, cx
-    mov cx, 1
-    add dx, dx
-    jz refill_length
-.length:
+    add dx, dx                  ; the offset's bits above the low seven, + 1
+    jz refill_high
+.high:
+    jc .near                    ; high 0, in CX already
+    inc cx
+    call gamma
+    dec cx                      ; high, below 256
+.near:
+    mov ah, cl
+    lodsb                       ; the low seven, above the length's first bit
+    shr ax, 1                   ; AX = the offset, CF = the length's first bit
+    jz gamma.done               ; offset 0 ends the stream
+    mov cl, 1                   ; CH is 0: the length's gamma from 1
     jc .copy
     call gamma
 .copy:
-    inc cx
+    inc cx                      ; the length
+    neg ax
+    add ax, di
     xchg ax, si
     rep movsb
     xchg ax, si
@@ -81,18 +84,12 @@ flag:
 .next:
     jnc run
     jmp match
-match.far:
-    and cl, 0Fh
-    mov ch, cl
-    mov cl, [si]
-    inc si
-    jmp match.offset
 refill_flag:
     refill flag.next
 refill_run:
     refill run.first
-refill_length:
-    refill match.length
+refill_high:
+    refill match.high
 
 ; CX = gamma(v) from its first 0 on, CX holding 1: each 0 is followed by the
 ; next bit of v, a 1 ends it.
