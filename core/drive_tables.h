@@ -23,6 +23,7 @@ constexpr uint16_t flags = 0x43;
 constexpr uint16_t flags_high = 0x44; // the byte that holds the bits the tools use
 constexpr uint16_t dpb = 0x45;
 constexpr uint16_t start_cluster = 0x49;
+constexpr uint16_t cached_drive = 0x4D;
 constexpr uint16_t root_offset = 0x4F;
 constexpr uint16_t size = 0x58;
 
@@ -31,6 +32,8 @@ constexpr uint16_t size = 0x58;
 constexpr uint16_t bare_root_offset = 2;
 // start_cluster when DOS has to look the current directory up by its path.
 constexpr uint16_t cluster_not_looked_up = 0xFFFF;
+// cached_drive as in an entry DOS has never used: it names no drive.
+constexpr uint8_t no_cached_drive = 0xFF;
 } // namespace cds_entry
 
 namespace dpb_block {
@@ -57,7 +60,13 @@ struct CdsEntry {
     uint16_t flags;
     FarPtr dpb;
     uint16_t start_cluster;
-    uint8_t reserved_4b[4];
+    uint8_t reserved_4b[2];
+    // The DR kernels cache here the physical drive whose clusters the entry's
+    // other words (a substitution's root among them) belong to, and look them
+    // up afresh by path when it is not the drive the path names. MS-DOS keeps
+    // a word for network drives here, unused on a local one.
+    uint8_t cached_drive;
+    uint8_t reserved_4e;
     uint16_t root_offset;
     uint8_t reserved_51[7];
 
@@ -72,6 +81,8 @@ static_assert(entry_offset(offsetof(CdsEntry, flags)) == cds_entry::flags, "flag
 static_assert(entry_offset(offsetof(CdsEntry, dpb)) == cds_entry::dpb, "dpb at 45h");
 static_assert(entry_offset(offsetof(CdsEntry, start_cluster)) == cds_entry::start_cluster,
               "cluster at 49h");
+static_assert(entry_offset(offsetof(CdsEntry, cached_drive)) == cds_entry::cached_drive,
+              "drive at 4Dh");
 static_assert(entry_offset(offsetof(CdsEntry, root_offset)) == cds_entry::root_offset,
               "root at 4Fh");
 static_assert(offsetof(CdsEntry, flags) % 2 == 0, "flags as a word");

@@ -60,7 +60,12 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     entry.root_offset = is_bare_root(entry.path)
                             ? cds_entry::bare_root_offset
                             : text_length_within(entry.path, cds_entry::path_size);
-    entry.start_cluster = cds_entry::cluster_not_looked_up;
+    // The copy keeps the cluster DOS cached for the source directory on the
+    // change of directory above, where the new drive's current directory
+    // starts. The DR kernels would take the source's words for the new
+    // drive's root too; naming no cached drive makes them look the root up
+    // by its path.
+    entry.cached_drive = cds_entry::no_cached_drive;
     cds_write(virtual_address, entry);
     return true;
 }

@@ -49,6 +49,8 @@ const char* field_name(uint16_t offset) {
         return "dpb";
     if (offset < cds_entry::start_cluster + 2)
         return "start_cluster";
+    if (offset == cds_entry::cached_drive)
+        return "cached_drive";
     if (offset >= cds_entry::root_offset && offset < cds_entry::root_offset + 2)
         return "root_offset";
     return "reserved";
@@ -131,6 +133,9 @@ TableChange dpb_at(char drive, int position) {
 TableChange start_cluster(char drive, unsigned value) {
     return {TableChange::StartCluster, drive, value, {}};
 }
+TableChange cached_drive(char drive, unsigned value) {
+    return {TableChange::CachedDrive, drive, value, {}};
+}
 TableChange join_count(unsigned value) {
     return {TableChange::JoinCount, 0, value, {}};
 }
@@ -171,6 +176,9 @@ void apply_change(DosMachine& machine, const TableChange& change) {
     }
     case TableChange::StartCluster:
         machine.write16(entry.plus(cds_entry::start_cluster), static_cast<uint16_t>(change.value));
+        break;
+    case TableChange::CachedDrive:
+        machine.write8(entry.plus(cds_entry::cached_drive), static_cast<uint8_t>(change.value));
         break;
     case TableChange::CopyEntry: {
         FarPtr source = entry_of(machine, change.text[0]);

@@ -23,7 +23,17 @@ ToolEntry native_entry(const std::string& tool);
 // An expected change to DOS's tables, applied in order to a copy of the memory
 // taken before the command.
 struct TableChange {
-    enum Kind { Path, Directory, Flags, RootOffset, Dpb, StartCluster, JoinCount, CopyEntry } kind;
+    enum Kind {
+        Path,
+        Directory,
+        Flags,
+        RootOffset,
+        Dpb,
+        StartCluster,
+        CachedDrive,
+        JoinCount,
+        CopyEntry
+    } kind;
     char drive;
     unsigned value;
     std::string text;
@@ -37,6 +47,7 @@ TableChange flags(char drive, unsigned value);
 TableChange root_offset(char drive, unsigned value);
 TableChange dpb_at(char drive, int position); // -1 for null
 TableChange start_cluster(char drive, unsigned value);
+TableChange cached_drive(char drive, unsigned value);
 TableChange join_count(unsigned value);
 TableChange copy_entry(char from, char to);
 

@@ -145,12 +145,13 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
         std::vector<uint8_t> bytes;
         for (uint16_t i = 0; i < cds_entry::size; ++i)
             bytes.push_back(machine.read8(source_entry.plus(i)));
+        // The copy names no cached drive, and an unsubst leaves it so.
+        bytes[cds_entry::cached_drive] = 0xFF;
         for (uint16_t i = 0; i < cds_entry::size; ++i)
             machine.write8(virtual_entry->plus(i), bytes[i]);
         copied[drive_index(drive)] = bytes;
         set_flags(machine, *virtual_entry, flags(machine, *virtual_entry) | CDS_SUBST);
         machine.write16(virtual_entry->plus(cds_entry::root_offset), root_offset);
-        machine.write16(virtual_entry->plus(cds_entry::start_cluster), 0xFFFF);
         return done;
     }();
     restore(saved, other);

@@ -27,10 +27,12 @@ const std::vector<TableChange> joined_a_floppy = {
     c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), c_at_root};
 // What unjoining A: writes after that join.
 const std::vector<TableChange> unjoined_a = {join_count(0), path('A', "A:\\"), flags('A', 0x4000)};
-// What substituting E: for C:\DOS writes, C: being the current drive at its root.
+// What substituting E: for C:\DOS writes, C: being the current drive at its root:
+// the copy brings C:'s cached cluster of C:\DOS along, and the entry names no
+// cached drive.
 const std::vector<TableChange> substed_e_dos = {
     directory('C', "C:\\DOS", 2), copy_entry('C', 'E'), c_at_root,
-    flags('E', 0x5000),           root_offset('E', 6),  start_cluster('E', 0xFFFF)};
+    flags('E', 0x5000),           root_offset('E', 6),  cached_drive('E', 0xFF)};
 } // namespace
 
 // One row per case: name, set-up, tool, arguments, output, status, table changes.
@@ -110,12 +112,12 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_trailing_backslash", {}, "aliasdrv", {"e:", "c:\\dos\\"}, "", 0, substed_e_dos},
     {"subst_drive_relative_source", {}, "aliasdrv", {"e:", "c:dos"}, "", 0, substed_e_dos},
     {"subst_source_with_dots", {}, "aliasdrv", {"e", "C:\\DOS\\..\\dos"}, "", 0, substed_e_dos},
-    {"subst_root", {}, "aliasdrv", {"e:", "c:"}, "", 0, {c_at_root, copy_entry('C', 'E'), flags('E', 0x5000), start_cluster('E', 0xFFFF)}},
-    {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), d_at_root, c_at_root}},
-    {"subst_source_drive_keeps_its_directory", {"mkdir D:\\BIN\\SUB", "cd D:\\BIN\\SUB", "cd C:"}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), directory('D', "D:\\BIN\\SUB", 3), c_at_root}},
-    {"subst_one_letter_after_colon", {"mkdir C:\\X"}, "aliasdrv", {"e:", "c:x"}, "", 0, {directory('C', "C:\\X", 6), copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 4), start_cluster('E', 0xFFFF)}},
-    {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {directory('E', "C:\\DOS\\SUB", 3), copy_entry('E', 'F'), root_offset('F', 10), start_cluster('F', 0xFFFF), directory('E', "C:\\DOS", 2)}},
-    {"subst_again_overwrites", {subst_e_dos}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), start_cluster('E', 0xFFFF), d_at_root, c_at_root}},
+    {"subst_root", {}, "aliasdrv", {"e:", "c:"}, "", 0, {c_at_root, copy_entry('C', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF)}},
+    {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), cached_drive('E', 0xFF), d_at_root, c_at_root}},
+    {"subst_source_drive_keeps_its_directory", {"mkdir D:\\BIN\\SUB", "cd D:\\BIN\\SUB", "cd C:"}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), cached_drive('E', 0xFF), directory('D', "D:\\BIN\\SUB", 3), c_at_root}},
+    {"subst_one_letter_after_colon", {"mkdir C:\\X"}, "aliasdrv", {"e:", "c:x"}, "", 0, {directory('C', "C:\\X", 6), copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 4), cached_drive('E', 0xFF)}},
+    {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {directory('E', "C:\\DOS\\SUB", 3), copy_entry('E', 'F'), root_offset('F', 10), cached_drive('F', 0xFF), directory('E', "C:\\DOS", 2)}},
+    {"subst_again_overwrites", {subst_e_dos}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), cached_drive('E', 0xFF), d_at_root, c_at_root}},
     {"subst_lists_drive", {subst_e_dos}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
     {"subst_lists_root", {"run aliasdrv e: c:\\"}, "aliasdrv", {}, "E: => C:\\\n", 0, {}},
     {"subst_lists_root_when_deeper", {subst_e_dos, "cd E:\\SUB"}, "aliasdrv", {}, "E: => C:\\DOS\n", 0, {}},
@@ -128,10 +130,10 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin, d_at_root}},
 
     // Removing a substitution.
-    {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000)}},
-    {"unsubst_long_dpb_chain", {"reset --dpbs 5", subst_e_dos}, "aliasdrv", {"/D", "e"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000)}},
+    {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000), start_cluster('E', 0xFFFF)}},
+    {"unsubst_long_dpb_chain", {"reset --dpbs 5", subst_e_dos}, "aliasdrv", {"/D", "e"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000), start_cluster('E', 0xFFFF)}},
     // Found by fuzzing: a DPB link at offset FFFFh reads its high byte from offset 0 of the same segment, as on the 8086; here it leads back to the chain's first block, so E: gets the fourth.
-    {"unsubst_dpb_link_wrapping_in_its_segment", {subst_e_dos, "poke first_dpb 3000:FFE6", "poke 3000:0000 01", "poke 3000:0002 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 3), flags('E', 0x4000)}},
+    {"unsubst_dpb_link_wrapping_in_its_segment", {subst_e_dos, "poke first_dpb 3000:FFE6", "poke 3000:0000 01", "poke 3000:0002 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 3), flags('E', 0x4000), start_cluster('E', 0xFFFF)}},
     // Found by fuzzing: a drive substituted for its own root, then removed.
     {"unsubst_drive_substed_onto_itself", {"run aliasdrv c c:"}, "aliasdrv", {"c", "/d"}, "", 0, {flags('C', 0x4000), start_cluster('C', 0xFFFF)}},
     {"unsubst_not_substed", {subst_e_dos}, "aliasdrv", {"b:", "/d"}, "drive [b:] is not substed drive.\n", 1, {}},
