@@ -114,6 +114,7 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_source_with_dots", {}, "aliasdrv", {"e", "C:\\DOS\\..\\dos"}, "", 0, substed_e_dos},
     {"subst_root", {}, "aliasdrv", {"e:", "c:"}, "", 0, {c_at_root, copy_entry('C', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF)}},
     {"subst_source_on_other_drive", {}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), cached_drive('E', 0xFF), d_at_root, c_at_root}},
+    {"subst_source_on_non_letter_drive", {}, "aliasdrv", {"e:", "1:\\x"}, "can't get source directory [1:\\x].\n", 1, {c_at_root}},
     {"subst_source_drive_keeps_its_directory", {"mkdir D:\\BIN\\SUB", "cd D:\\BIN\\SUB", "cd C:"}, "aliasdrv", {"e:", "d:\\bin"}, "", 0, {d_at_bin, copy_entry('D', 'E'), flags('E', 0x5000), root_offset('E', 6), cached_drive('E', 0xFF), directory('D', "D:\\BIN\\SUB", 3), c_at_root}},
     {"subst_one_letter_after_colon", {"mkdir C:\\X"}, "aliasdrv", {"e:", "c:x"}, "", 0, {directory('C', "C:\\X", 6), copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 4), cached_drive('E', 0xFF)}},
     {"subst_source_on_substed_drive", {"reset --lastdrive F", subst_e_dos}, "aliasdrv", {"f:", "e:\\sub"}, "", 0, {directory('E', "C:\\DOS\\SUB", 3), copy_entry('E', 'F'), root_offset('F', 10), cached_drive('F', 0xFF), directory('E', "C:\\DOS", 2)}},
