@@ -20,7 +20,9 @@ start:
     rep stosw
     call split_command_tail
     call PROGRAM_MAIN
+    push ax
     call console_flush
+    pop ax
     mov ah, 4Ch                 ; exit with the status in AL
     int 21h
 
@@ -86,8 +88,8 @@ console_buffer: resb console_size
 
 ; bool: 1 when DOS cleared carry, 0 when it set it.
 carry_result:
-    mov ax, 1
-    sbb ax, 0
+    sbb ax, ax
+    inc ax
     ret
 
 %ifdef USES_int21_get_version
@@ -314,16 +316,16 @@ console_put:
     inc bx
     mov [console_used], bx
     cmp bl, console_size
+    jne .kept
+    call console_flush
+.kept:
     pop bx
-    je console_flush
     ret
 %endif
 
 ; Writes out what console_write_char has buffered, through handle 1 (function
-; 40h), so that redirection works. Keeps every register.
+; 40h), so that redirection works. Keeps CX and DX.
 console_flush:
-    push ax
-    push bx
     push cx
     push dx
     mov ah, 40h
@@ -334,8 +336,6 @@ console_flush:
     mov word [console_used], 0
     pop dx
     pop cx
-    pop bx
-    pop ax
     ret
 
 ; The MSP430 ABI's helpers: AX op DX into AX.
