@@ -19,8 +19,10 @@ demo_packages=(
 test_packages=(
     "${demo_packages[@]}"
     libgtest-dev       # the unit tests
-    python3            # the DOSBox run
+    python3            # the DOSBox and kernel runs
     dosbox
+    qemu-system-x86    # the real DOS kernels' run
+    mtools             # their floppies and hard disks
     clang              # the fuzzer's compiler
     libclang-rt-14-dev # its libFuzzer
 )

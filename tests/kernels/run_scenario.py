@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Runs GRAFTDRV.COM and ALIASDRV.COM on a real DOS kernel under qemu.
+
+A copy of the kernel's boot floppy (A:) gets both programs, a CONFIG.SYS and
+scenario.bat as its AUTOEXEC.BAT; a second floppy (B:) and two FAT16 hard disks
+(C: and D:) are made here with mtools, with a few directories and files. qemu boots
+A: headless; the batch sends its output to COM1 (CTTY COM1), which qemu
+writes to a file. The output up to the batch's last line is compared whole
+with the kernel's expected file, whose lines starting with '#' are comments.
+Output lines end in CR LF on COM1 and in LF in the expected files.
+
+Usage: run_scenario.py KERNEL IMAGE_DIRECTORY DIRECTORY_OF_THE_COM_FILES WORK_DIRECTORY
+Exits 77 when the kernel's image is not in IMAGE_DIRECTORY.
+"""
+
+import difflib
+import pathlib
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+HERE = pathlib.Path(__file__).resolve().parent
+PROGRAMS = ("GRAFTDRV.COM", "ALIASDRV.COM")
+# The scenario's output runs from its first heading to its last line; the
+# shell may print a blank line or two before it.
+START_MARKER = b"== "
+END_MARKER = b"== end of scenario"
+BOOT_SECONDS = 40
+
+# Each kernel's boot floppy and the SHELL line its FreeCOM needs.
+KERNELS = {
+    "freedos": ("freedos.img", r"SHELL=A:\COMMAND.COM /E:512 /P"),
+    "edrdos": ("edrdos.img", r"SHELL=A:\COMMAND.COM A:\ /E:512 /P"),
+}
+
+# Each hard disk: one FAT16 partition from sector 63 on a disk of 32 cylinders,
+# 16 heads and 63 sectors a track, the geometry qemu reads back from the
+# partition table.
+HEADS, SECTORS, CYLINDERS = 16, 63, 32
+DISK_SECTORS = CYLINDERS * HEADS * SECTORS
+PARTITION_START = SECTORS
+PARTITION_SECTORS = DISK_SECTORS - PARTITION_START
+
+# Directories and files of B:, C: and D:, as (path, contents or None for a directory).
+FLOPPY_B = [("DOCS", None), ("README.TXT", "text on B:\n")]
+DISK_C = [
+    ("FLOPPY", None),
+    ("FLOPPY/HOST.TXT", "host file of C:\\FLOPPY\n"),
+    ("DOS", None),
+    ("DOS/SUB", None),
+    ("DOS/SUB/X.TXT", "text in C:\\DOS\\SUB\n"),
+    ("DATA", None),
+    ("DATA/NOTE.TXT", "note from C:\\DATA\n"),
+]
+DISK_D = [("BIN", None)]
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n").encode("ascii")
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+
+
+def chs(sector):
+    cylinder, rest = divmod(sector, HEADS * SECTORS)
+    head, index = divmod(rest, SECTORS)
+    return bytes([head, (index + 1) | (cylinder >> 2 & 0xC0), cylinder & 0xFF])
+
+
+def partition_table():
+    entry = (bytes([0x00]) + chs(PARTITION_START) + bytes([0x04]) +
+             chs(DISK_SECTORS - 1) + PARTITION_START.to_bytes(4, "little") +
+             PARTITION_SECTORS.to_bytes(4, "little"))
+    return bytes(0x1BE) + entry + bytes(48) + b"\x55\xAA"
+
+
+def fill(image, tree, work):
+    for path, contents in tree:
+        target = "::" + path
+        if contents is None:
+            run("mmd", "-i", image, target)
+        else:
+            source = work / "file.tmp"
+            source.write_bytes(crlf(contents))
+            run("mcopy", "-i", image, str(source), target)
+    (work / "file.tmp").unlink(missing_ok=True)
+
+
+def make_disks(kernel, image_directory, programs, work):
+    image, shell = KERNELS[kernel]
+    floppy_a = work / "a.img"
+    shutil.copyfile(image_directory / image, floppy_a)
+    for name in PROGRAMS:
+        run("mcopy", "-o", "-i", str(floppy_a), str(programs / name), "::" + name)
+    config = work / "CONFIG.SYS"
+    config.write_bytes(crlf(f"FILES=20\nBUFFERS=20\nLASTDRIVE=G\n{shell}\n"))
+    autoexec = work / "AUTOEXEC.BAT"
+    autoexec.write_bytes(crlf((HERE / "scenario.bat").read_text(encoding="ascii")))
+    for path in (config, autoexec):
+        run("mcopy", "-o", "-i", str(floppy_a), str(path), "::" + path.name)
+
+    floppy_b = work / "b.img"
+    floppy_b.unlink(missing_ok=True)
+    run("mformat", "-C", "-i", str(floppy_b), "-f", "1440", "-v", "FLOPPY_B", "::")
+    fill(str(floppy_b), FLOPPY_B, work)
+
+    disks = []
+    for letter, tree in (("C", DISK_C), ("D", DISK_D)):
+        disk = work / f"{letter.lower()}.img"
+        disk.write_bytes(partition_table() + bytes((DISK_SECTORS - 1) * 512))
+        partition = f"{disk}@@{PARTITION_START * 512}"
+        run("mformat", "-i", partition, "-T", str(PARTITION_SECTORS), "-h", str(HEADS), "-s",
+            str(SECTORS), "-H", str(PARTITION_START), "-v", f"DISK_{letter}", "::")
+        fill(partition, tree, work)
+        disks.append(disk)
+    return [floppy_a, floppy_b] + disks
+
+
+def boot(floppy_a, floppy_b, disk_c, disk_d, work):
+    serial = work / "com1.txt"
+    serial.unlink(missing_ok=True)
+    command = ["qemu-system-i386", "-display", "none", "-m", "4", "-no-reboot",
+               "-drive", f"file={floppy_a},format=raw,if=floppy,index=0",
+               "-drive", f"file={floppy_b},format=raw,if=floppy,index=1",
+               "-drive", f"file={disk_c},format=raw,if=ide,index=0",
+               "-drive", f"file={disk_d},format=raw,if=ide,index=1",
+               "-boot", "a", "-serial", f"file:{serial}", "-monitor", "none"]
+    qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL)
+    deadline = time.monotonic() + BOOT_SECONDS
+    output = b""
+    try:
+        while time.monotonic() < deadline and qemu.poll() is None:
+            time.sleep(0.2)
+            output = serial.read_bytes() if serial.exists() else b""
+            marker = output.find(END_MARKER)
+            if marker >= 0 and output.find(b"\n", marker) >= 0:
+                return output[output.find(START_MARKER):output.index(b"\n", marker) + 1]
+    finally:
+        qemu.kill()
+        qemu.wait()
+    sys.stdout.write(output.decode("ascii", errors="replace"))
+    raise SystemExit(f"no end marker in {serial} within {BOOT_SECONDS} s")
+
+
+def expected_output(kernel):
+    lines = (HERE / f"{kernel}.expected").read_text(encoding="ascii").splitlines(keepends=True)
+    return "".join(line for line in lines if not line.startswith("#"))
+
+
+def main():
+    if len(sys.argv) != 5:
+        raise SystemExit(__doc__)
+    kernel = sys.argv[1]
+    image_directory, programs, work = (pathlib.Path(arg) for arg in sys.argv[2:])
+    image = image_directory / KERNELS[kernel][0]
+    if not image.is_file():
+        print(f"skipped: no {image}; set DRIVETOOLS_KERNEL_IMAGES to the directory of the "
+              "kernels' boot floppies")
+        return SKIP
+    work.mkdir(parents=True, exist_ok=True)
+    output = boot(*make_disks(kernel, image_directory, programs, work), work)
+    actual = output.decode("ascii", errors="replace").replace("\r\n", "\n")
+    (work / "actual.txt").write_text(actual, encoding="ascii", errors="replace")
+    expected = expected_output(kernel)
+    if actual == expected:
+        return 0
+    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(keepends=True),
+                                               actual.splitlines(keepends=True),
+                                               f"{kernel}.expected", "COM1"))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
