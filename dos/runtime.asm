@@ -11,8 +11,32 @@
     cpu 8086
     org 100h
 
+; The PSP's word that holds the segment just past the program's memory block.
+psp_memory_top equ 2
+; The stack that the program may take, below the top of its memory: four
+; times what the deepest command takes.
+stack_size equ 800h
+
     section .text
+; Before anything is written, the memory block must reach past the static
+; data and the stack. The packer keeps these bytes unpacked, in this form up to
+; the jbe, and raises the paragraphs where unpacking takes more.
 start:
+    mov ax, cs
+    add ax, strict word memory_paragraphs
+    cmp ax, [psp_memory_top]
+    jbe enough_memory
+    mov dx, no_memory_text
+    mov cx, no_memory_size
+    mov bx, 1
+    mov ah, 40h
+    int 21h
+    mov ax, 4C01h
+    int 21h
+no_memory_text:
+    db "Not enough memory.", 13, 10
+no_memory_size equ $ - no_memory_text
+enough_memory:
     cld
     mov di, bss_start           ; DOS does not zero what lies beyond the file
     mov cx, (bss_end - bss_start + 1) / 2
@@ -364,3 +388,8 @@ __mspabi_remu:
 
     section .bss
 bss_end:
+
+    section .text
+text_end:
+; From the PSP to the end of the stack, the .bss aligned behind the code.
+memory_paragraphs equ (100h + (text_end - start) + 3 + (bss_end - bss_start) + stack_size + 15) >> 4

@@ -1,10 +1,11 @@
 // The packer and its stub together: packed programs whose data sit at the
-// edges of the format run under the emulator and write that data back, and
-// images too large for the segment are refused.
-#include "toolchain/packer/lz_codec.h"
+// edges of the format run under the emulator and write that data back, their
+// memory check asks for what unpacking takes, and images that cannot be
+// unpacked are refused.
 #include "simulator/cpu/com_emulator.h"
 #include "tests/scratch_directory.h"
 #include "tests/test_files.h"
+#include "toolchain/packer/lz_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +16,52 @@
 #include <sys/wait.h>
 
 namespace {
+uint8_t low(unsigned word) {
+    return static_cast<uint8_t>(word);
+}
+uint8_t high(unsigned word) {
+    return static_cast<uint8_t>(word >> 8);
+}
+
+// The memory check that an image starts with, as the runtime's start has it:
+// mov ax, cs; add ax, paragraphs; cmp ax, [2]; jbe past mov ax, 4C01h; int 21h.
+Bytes memory_check(unsigned paragraphs) {
+    return {0x8C,
+            0xC8,
+            0x05,
+            low(paragraphs),
+            high(paragraphs),
+            0x3B,
+            0x06,
+            0x02,
+            0x00,
+            0x76,
+            0x05,
+            0xB8,
+            0x01,
+            0x4C,
+            0xCD,
+            0x21};
+}
+
 // An image that writes the data behind its code to standard output and exits.
-Bytes writing_image(const Bytes& data) {
-    constexpr uint16_t code_size = 19;
-    auto low = [](unsigned word) { return static_cast<uint8_t>(word); };
-    auto high = [](unsigned word) { return static_cast<uint8_t>(word >> 8); };
-    Bytes image = {0xB8,
-                   0x00,
-                   0x40, // mov $0x4000, %ax
-                   0xBB,
-                   0x01,
-                   0x00, // mov $1, %bx
-                   0xB9,
-                   low(data.size()),
-                   high(data.size()), // mov $size, %cx
-                   0xBA,
-                   low(0x100 + code_size),
-                   high(0x100 + code_size), // mov $data, %dx
-                   0xCD,
-                   0x21, // int $0x21
-                   0xB8,
-                   0x00,
-                   0x4C, // mov $0x4C00, %ax
-                   0xCD,
-                   0x21}; // int $0x21
+Bytes writing_image(const Bytes& data, unsigned paragraphs = 0) {
+    Bytes image = memory_check(paragraphs);
+    unsigned data_address = 0x100 + static_cast<unsigned>(image.size()) + 19;
+    image.insert(image.end(), {0xB8, 0x00, 0x40,                            // mov $0x4000, %ax
+                               0xBB, 0x01, 0x00,                            // mov $1, %bx
+                               0xB9, low(data.size()), high(data.size()),   // mov $size, %cx
+                               0xBA, low(data_address), high(data_address), // mov $data, %dx
+                               0xCD, 0x21,                                  // int $0x21
+                               0xB8, 0x00, 0x4C,                            // mov $0x4C00, %ax
+                               0xCD, 0x21});                                // int $0x21
     image.insert(image.end(), data.begin(), data.end());
     return image;
+}
+
+// The paragraphs that a program's memory check asks for.
+unsigned asked_paragraphs(const Bytes& program) {
+    return program[3] | program[4] << 8;
 }
 
 struct Packed {
@@ -96,13 +117,43 @@ TEST_F(ComPackerTest, PackedProgramsUnpackAndRun) {
     }
 }
 
-TEST_F(ComPackerTest, RefusesImagesTooLargeForTheSegment) {
+// The check asks for the memory that unpacking takes, or the image's own
+// when that is more: in a block of one paragraph less the program exits
+// with 1 before it writes anything, which the emulator's guards would stop.
+TEST_F(ComPackerTest, MemoryCheckAsksForWhatUnpackingTakes) {
+    const Bytes data = random_bytes(1000, 4);
+    for (unsigned own : {0u, 0x800u}) {
+        SCOPED_TRACE(own);
+        Packed packed = pack(writing_image(data, own));
+        ASSERT_EQ(packed.status, 0) << packed.errors;
+        unsigned paragraphs = asked_paragraphs(packed.program);
+        if (own != 0)
+            EXPECT_EQ(paragraphs, own);
+        else
+            EXPECT_LT(paragraphs * 16, 0x100 + 2 * packed.program.size() + 64);
+        DosMachine machine;
+        const std::vector<uint8_t> before = machine.memory;
+        ComRun refused =
+            run_com_program(machine, packed.program, {}, {}, static_cast<uint16_t>(paragraphs - 1));
+        EXPECT_EQ(refused.fault, "");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.output, "");
+        EXPECT_TRUE(machine.memory == before);
+        ComRun run =
+            run_com_program(machine, packed.program, {}, {}, static_cast<uint16_t>(paragraphs));
+        EXPECT_EQ(run.fault, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, std::string(data.begin(), data.end()));
+    }
+}
+
+TEST_F(ComPackerTest, RefusesImagesItCannotUnpack) {
+    Bytes unchecked = writing_image({});
+    unchecked[9] = 0x77; // ja in place of jbe
     const std::pair<Bytes, std::string> cases[] = {
-        {Bytes(0x8000 - 0x100 + 1, 0),
-         " (32513 bytes) is too large: the image reaches 8000h, where its stub decodes from\n"},
-        {random_bytes(0x7EC0, 3),
-         " (32448 bytes) is too large: the packed program reaches 8000h, where its stub copies "
-         "to\n"},
+        {writing_image(random_bytes(0x8000, 3)),
+         " (32803 bytes) is too large: unpacking it takes 66116 bytes of its segment\n"},
+        {unchecked, " does not start with a memory check\n"},
     };
     for (const auto& [image, reason] : cases) {
         Packed packed = pack(image);

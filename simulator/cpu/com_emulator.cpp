@@ -2,9 +2,9 @@
 // machine's memory, and hooks hand its INT 21h calls to the simulated DOS
 // (dos_interrupt.h), guard its writes and judge its instructions.
 #include "com_emulator.h"
-#include "simulator/dos/command_line.h"
 #include "core/drive_tables.h"
 #include "disassembly.h"
+#include "simulator/dos/command_line.h"
 #include "simulator/dos/dos_interrupt.h"
 
 #include <unicorn/unicorn.h>
@@ -16,8 +16,7 @@ namespace {
 constexpr uint32_t segment_size = 0x10000;
 constexpr uint16_t program_offset = 0x100;
 constexpr uint16_t tail_offset = 0x80;
-constexpr uint16_t initial_sp = 0xFFFE;
-constexpr size_t largest_program = initial_sp - program_offset;
+constexpr uint16_t memory_top_offset = 2;
 constexpr uint8_t carry_flag = 0x01;
 
 constexpr uint8_t terminate_interrupt = 0x20;
@@ -29,11 +28,17 @@ std::string format(const char* pattern, unsigned first, unsigned second = 0) {
     return text;
 }
 
+// Where SP starts: FFFEh, or the last word of a block smaller than 64 KB.
+uint16_t initial_sp(uint32_t own_bytes) {
+    return static_cast<uint16_t>(own_bytes - 2);
+}
+
 // One run: the engine, the machine it works on, and what the hooks gather.
 class Emulation {
   public:
-    Emulation(DosMachine& machine, ComRun& run, const InstructionObserver& observer)
-        : machine_(machine), run_(run), observer_(observer) {
+    Emulation(DosMachine& machine, ComRun& run, const InstructionObserver& observer,
+              uint32_t own_bytes)
+        : machine_(machine), run_(run), observer_(observer), own_bytes_(own_bytes) {
         FarPtr lol = DosMachine::list_of_lists_address;
         cds_array_ = machine.read_ptr(lol.plus(list_of_lists::cds_array));
         cds_bytes_ = uint32_t{machine.read8(lol.plus(list_of_lists::last_drive))} * cds_entry::size;
@@ -82,7 +87,7 @@ class Emulation {
                                        reinterpret_cast<void*>(on_unmapped), this, 1, 0));
         for (int segment : segments)
             ready = ready && set(segment, com_psp_segment);
-        return ready && set(UC_X86_REG_SP, initial_sp);
+        return ready && set(UC_X86_REG_SP, initial_sp(own_bytes_));
     }
 
     bool check(uc_err error) {
@@ -138,10 +143,11 @@ class Emulation {
         return into_array < cds_bytes_;
     }
 
-    // The program may write its own segment, the CDS array and join_count.
+    // The program may write its block's part of its segment, the CDS array and
+    // join_count.
     bool writable(uint32_t address) const {
-        return (address >= psp_base && address < psp_base + segment_size) ||
-               in_cds_array(address) || address == join_count_;
+        return (address >= psp_base && address < psp_base + own_bytes_) || in_cds_array(address) ||
+               address == join_count_;
     }
     std::string write_fault(uint32_t address) const {
         if (writable(address))
@@ -240,6 +246,7 @@ class Emulation {
     DosMachine& machine_;
     ComRun& run_;
     const InstructionObserver& observer_;
+    uint32_t own_bytes_;
     uc_engine* uc_ = nullptr;
     FarPtr cds_array_;
     uint32_t cds_bytes_;
@@ -248,17 +255,25 @@ class Emulation {
     bool exited_ = false;
 };
 
+// The bytes of the program's segment that lie in its block.
+uint32_t own_bytes(uint16_t block_paragraphs) {
+    return std::min(uint32_t{block_paragraphs} * 16, segment_size);
+}
+
 // The PSP as COMMAND.COM leaves it for a .COM program: INT 20h at its start,
-// the command tail at 80h, and a zero word on the stack so that a RET from
-// the program reaches that INT 20h.
+// the segment past its block at 2, the command tail at 80h, and a zero word
+// on the stack so that a RET from the program reaches that INT 20h.
 bool load(DosMachine& machine, const std::vector<uint8_t>& program, const std::string& tail,
-          ComRun& run) {
+          uint16_t block_paragraphs, ComRun& run) {
     run.fault = command_tail_fault(tail);
     if (!run.fault.empty())
         return false;
-    if (program.size() > largest_program) {
-        run.fault = format("program of %u bytes; a .COM holds at most %u",
-                           static_cast<unsigned>(program.size()), largest_program);
+    // The program lies between the PSP and the stack's zero word.
+    uint32_t own = own_bytes(block_paragraphs);
+    uint32_t room = own > program_offset + 2u ? own - program_offset - 2 : 0;
+    if (program.size() > room) {
+        run.fault = format("program of %u bytes; its block holds at most %u",
+                           static_cast<unsigned>(program.size()), room);
         return false;
     }
     FarPtr psp{0, com_psp_segment};
@@ -266,23 +281,26 @@ bool load(DosMachine& machine, const std::vector<uint8_t>& program, const std::s
     std::fill(segment, segment + segment_size, 0);
     machine.write8(psp, 0xCD);
     machine.write8(psp.plus(1), terminate_interrupt);
+    machine.write16(psp.plus(memory_top_offset),
+                    static_cast<uint16_t>(com_psp_segment + block_paragraphs));
     machine.write8(psp.plus(tail_offset), static_cast<uint8_t>(tail.size()));
     for (uint16_t i = 0; i < tail.size(); ++i)
         machine.write8(psp.plus(static_cast<uint16_t>(tail_offset + 1 + i)),
                        static_cast<uint8_t>(tail[i]));
     machine.write8(psp.plus(static_cast<uint16_t>(tail_offset + 1 + tail.size())), '\r');
-    machine.write16(psp.plus(initial_sp), 0);
+    machine.write16(psp.plus(initial_sp(own)), 0);
     std::copy(program.begin(), program.end(), segment + program_offset);
     return true;
 }
 } // namespace
 
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
-                       const std::string& tail, const InstructionObserver& observer) {
+                       const std::string& tail, const InstructionObserver& observer,
+                       uint16_t block_paragraphs) {
     ComRun run;
     std::vector<uint8_t> before = machine.memory;
-    if (load(machine, program, tail, run))
-        Emulation(machine, run, observer).run();
+    if (load(machine, program, tail, block_paragraphs, run))
+        Emulation(machine, run, observer, own_bytes(block_paragraphs)).run();
     uint32_t psp = DosMachine::linear(FarPtr{0, com_psp_segment});
     uint32_t from = run.fault.empty() ? psp : 0;
     uint32_t to = run.fault.empty() ? psp + segment_size : DosMachine::memory_size;

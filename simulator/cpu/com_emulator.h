@@ -12,6 +12,10 @@
 
 // Where the program's PSP goes: clear of DOS's tables in segment 0100h.
 constexpr uint16_t com_psp_segment = 0x1000;
+// The memory block DOS gives a .COM program, in paragraphs from its PSP on:
+// by default all conventional memory, up to segment A000h.
+constexpr uint16_t conventional_memory_top = 0xA000;
+constexpr uint16_t com_block_paragraphs = conventional_memory_top - com_psp_segment;
 // A program that runs this long without exiting is stopped.
 constexpr uint64_t com_instruction_limit = 10'000'000;
 
@@ -35,9 +39,13 @@ struct ExecutedInstruction {
 using InstructionObserver = std::function<void(const ExecutedInstruction&)>;
 
 // Loads the program at 100h in a PSP of its own, with the command tail (see
-// command_line.h), and runs it. The program's own memory is given back
-// afterwards, so only DOS's tables keep what the program changed. A run that
-// faults gives back all memory: the machine is left as it was before the run.
-// An observer, when given, sees each instruction before it runs.
+// command_line.h), in a memory block of block_paragraphs, and runs it. As DOS
+// does, the PSP's word at 2 holds the segment past the block, and SP starts
+// at FFFEh, or at the block's last word when the block is smaller than 64 KB;
+// the program may write only its block's part of its segment. The program's own memory is given
+// back afterwards, so only DOS's tables keep what the program changed. A run that faults gives back
+// all memory: the machine is left as it was before the run. An observer, when given, sees each
+// instruction before it runs.
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
-                       const std::string& tail, const InstructionObserver& observer = {});
+                       const std::string& tail, const InstructionObserver& observer = {},
+                       uint16_t block_paragraphs = com_block_paragraphs);

@@ -1,16 +1,16 @@
-; The start of a packed .COM program: it moves the decoder and the packed image
-; high in the segment, decodes the image to 100h and runs it there, as if DOS
-; had loaded it. The stream's format is described in FORMAT.md beside it.
+; The unpacking stub of a packed .COM program. The program starts with the
+; image's own first bytes, its memory check, which the packer keeps as they
+; are and makes ask for the memory that the unpacking takes as well; the stub
+; follows them, then the packed rest of the image. The stub moves the decoder
+; and the packed bytes above the image's place, decodes the rest of the image
+; behind its first bytes and runs it there, past the check that has passed,
+; as if DOS had loaded it. FORMAT.md beside this file gives the stream.
 ;
-; The packer reads the three instructions at the start: it fills in the count of
-; the first, in words, and takes where the bytes go and where they come from
-; from the second and third. The packed image follows the stub.
+; The packer fills in the stub's addresses, as the placeholders below say:
+; the words that count, the copy's address, and the prefix that moves the rest.
     cpu 8086
     org 100h
 
-; Where the stub copies the decoder and the packed image, clear of the image
-; that it decodes to 100h.
-high equ 8000h
 ; DX holds the bits still to come ahead of a 1 that marks their end: DX = marker
 ; when none is left.
 marker equ 8000h
@@ -27,9 +27,9 @@ marker equ 8000h
 %endmacro
 
 start:
-    mov cx, 0                   ; the decoder and the packed image: filled in
-    mov di, high
-    mov si, decoder
+    mov cx, 0                   ; the words of the decoder and the packed image
+    mov di, 0                   ; the copy's address
+    mov si, decoder             ; + the prefix
     cld
     push di
     rep movsw
@@ -41,8 +41,8 @@ start:
 ; read where it is needed, as most gammas end there. Each item starts with
 ; CX = 0, as the copy before it leaves it.
 decoder:
-    mov si, high + packed - decoder
-    mov di, 100h
+    mov si, packed - decoder    ; + the copy's address
+    mov di, 100h                ; + the prefix
     push di                     ; where the last ret goes
     mov dx, marker
     jmp flag
