@@ -85,6 +85,13 @@ A:\ALIASDRV E: /D
 IF NOT ERRORLEVEL 1 ECHO [status 0]
 A:\ALIASDRV
 DIR /B E:\
+ECHO -- subst D:, a drive with a disk of its own, and its removal
+A:\ALIASDRV D: C:\DATA
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+DIR /B D:\
+A:\ALIASDRV D: /D
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+DIR /B D:\
 
 ECHO == unjoin B:
 A:\GRAFTDRV B: /D
