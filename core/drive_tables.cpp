@@ -13,17 +13,16 @@ FarPtr drive_cds(int16_t index) {
     return array.plus(static_cast<uint16_t>(cds_entry::size * index));
 }
 
-FarPtr drive_dpb(int16_t position) {
-    if (position < 0)
-        return null_far_ptr;
+FarPtr drive_dpb(int16_t index) {
     FarPtr block = far_read_ptr(get_list_of_lists().plus(list_of_lists::first_dpb));
-    for (int16_t step = 0;; ++step) {
+    for (int16_t step = 0; step < dpb_block::longest_chain; ++step) {
         if (block.offset == dpb_block::chain_end_offset)
-            return null_far_ptr;
-        if (step == position)
+            break;
+        if (far_read8(block.plus(dpb_block::drive)) == index)
             return block;
         block = far_read_ptr(block.plus(dpb_block::next_dpb));
     }
+    return null_far_ptr;
 }
 
 namespace {
@@ -67,6 +66,16 @@ void cds_write(FarPtr address, const CdsEntry& entry) {
 
 int16_t drive_index(char c) {
     return static_cast<int16_t>(static_cast<unsigned char>(ascii_upper(c)) - 'A');
+}
+
+bool lies_within(const char* path, const char* directory) {
+    for (uint16_t i = 0; i < cds_entry::path_size; ++i) {
+        if (directory[i] == '\0')
+            return path[i] == '\0' || path[i] == '\\';
+        if (directory[i] != path[i])
+            return false;
+    }
+    return false;
 }
 
 void copy_path(CdsEntry& destination, FarPtr source) {

@@ -37,8 +37,11 @@ constexpr uint8_t no_cached_drive = 0xFF;
 } // namespace cds_entry
 
 namespace dpb_block {
+constexpr uint16_t drive = 0x00; // the drive's index, 0 for A:
 constexpr uint16_t next_dpb = 0x19;
 constexpr uint16_t chain_end_offset = 0xFFFF;
+// More blocks than DOS ever links: a chain that loops ends here.
+constexpr int16_t longest_chain = 32;
 } // namespace dpb_block
 
 // Bits of CdsEntry flags. All lie in its high byte; the others are left alone.
@@ -94,7 +97,9 @@ void add_to_join_count(int8_t amount);
 
 FarPtr get_list_of_lists();
 FarPtr drive_cds(int16_t index);
-FarPtr drive_dpb(int16_t position);
+// The DPB whose drive byte is the drive's index, or null when the chain
+// ends, or runs longer than DOS ever links, before one is found.
+FarPtr drive_dpb(int16_t index);
 
 void cds_read(FarPtr address, CdsEntry& entry);
 
@@ -109,6 +114,10 @@ void cds_write(FarPtr address, const CdsEntry& entry);
 
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...
 int16_t drive_index(char c);
+
+// True when a stored path is directory or lies below it. Compares at most a
+// path field, so neither text needs its terminator within it.
+bool lies_within(const char* path, const char* directory);
 
 // True when a stored path is a drive's root, "X:\".
 constexpr bool is_bare_root(const char* path) {

@@ -7,11 +7,19 @@ namespace {
 constexpr int normaliser_capacity = 67;
 char normaliser_buffer[normaliser_capacity + 1];
 
+// Changes back to a saved directory, or to its drive's root when it can no
+// longer be reached, rather than stay where the attach left the drive.
+void restore_directory(char (&saved)[saved_directory_size]) {
+    if (!dos_change_directory(saved)) {
+        saved[3] = '\0';
+        dos_change_directory(saved);
+    }
+}
+
 // Runs an attach on the normalised directory argument with the current
 // directory saved, and that of the argument's drive too when it is another
 // one, since the attach changes directory there. Both are restored on every
-// way out; the other drive goes to its root when its directory can no longer
-// be reached, rather than stay where the attach left it.
+// way out.
 bool attach_in_saved_directory(const ToolOperations& operations, const char* drive,
                                const char* directory) {
     char saved[saved_directory_size];
@@ -23,12 +31,16 @@ bool attach_in_saved_directory(const ToolOperations& operations, const char* dri
     bool other_saved = normalised[1] == ':' && letter != saved[0] &&
                        save_current_directory(static_cast<uint8_t>(letter - 'A' + 1), other);
     bool done = operations.attach_drive(drive, normalised, saved);
-    if (other_saved && !dos_change_directory(other)) {
-        other[3] = '\0';
-        dos_change_directory(other);
-    }
-    dos_change_directory(saved);
+    if (other_saved)
+        restore_directory(other);
+    restore_directory(saved);
     return done;
+}
+
+// A drive argument is one character, with or without its colon.
+bool is_drive_argument(const char* argument) {
+    return argument[0] != '\0' &&
+           (argument[1] == '\0' || (argument[1] == ':' && argument[2] == '\0'));
 }
 } // namespace
 
@@ -46,13 +58,14 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
         print_formatted("This program requires DOS-5.\n");
         return 1;
     }
-    bool done;
-    if (is_delete_switch(argv[1]))
-        done = operations.detach_drive(argv[2]);
-    else if (is_delete_switch(argv[2]))
-        done = operations.detach_drive(argv[1]);
-    else
-        done = attach_in_saved_directory(operations, argv[1], argv[2]);
+    bool detach = is_delete_switch(argv[1]) || is_delete_switch(argv[2]);
+    const char* drive = detach && is_delete_switch(argv[1]) ? argv[2] : argv[1];
+    if (!is_drive_argument(drive)) {
+        operations.print_usage();
+        return 1;
+    }
+    bool done = detach ? operations.detach_drive(drive)
+                       : attach_in_saved_directory(operations, drive, argv[2]);
     return done ? 0 : 1;
 }
 

@@ -23,25 +23,15 @@ void list_joined() {
         CDS_JOIN, [](const CdsEntry& entry) { print_bounded(entry.path, cds_entry::path_size); });
 }
 
-// True when path is directory or lies below it. Stops at the terminator of
-// path at the latest, so directory needs none within its field.
-bool lies_within(const char* path, const char* directory) {
-    for (;; ++path, ++directory) {
-        char c = *directory;
-        if (c == '\0')
-            return *path == '\0' || *path == '\\';
-        if (c != *path)
-            return false;
-    }
-}
-
-// True when a path DOS stored is the directory a drive is joined to, or lies
-// below it: DOS follows the first join that matches, so a second one there
-// would never be reached.
-bool in_joined_directory(const char* path) {
+// True when a path DOS stored is the directory a drive is joined to, lies
+// below it, or lies on a joined drive: DOS follows the first join that
+// matches, so a second one there would never be reached, and a drive joined
+// onto a joined drive's directory through a substitution would contain
+// itself.
+bool meets_join_point(const char* path) {
     CdsEntry entry;
     for (int16_t index = 0; (index = next_flagged_drive(index, CDS_JOIN, entry)) >= 0; ++index)
-        if (lies_within(path, entry.path))
+        if (index == drive_index(path[0]) || lies_within(path, entry.path))
             return true;
     return false;
 }
@@ -65,9 +55,10 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
+    // A network drive's entry belongs to its redirector, which serves no join.
     CdsEntry target_entry;
     FarPtr target_address = read_drive_entry(drive_index(target[0]), target_entry);
-    if (target_address.is_null()) {
+    if (target_address.is_null() || (target_entry.flags & CDS_NETWORK)) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
@@ -102,13 +93,14 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
-    // Only a physical drive of this machine has the DPB that DOS needs to
-    // reach the joined drive through the target.
-    if ((joined.flags & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL) {
+    // Only a local block device, one with a DPB, can be reached through the
+    // target.
+    FarPtr dpb = joined.dpb;
+    if ((joined.flags & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL || dpb.is_null()) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
-    if (in_joined_directory(target_entry.path)) {
+    if (meets_join_point(target_entry.path)) {
         print_formatted("can't join to joined drive [%s].\n", target);
         return false;
     }

@@ -36,9 +36,10 @@ bool subst_drive(const char* drive, const char* source, const char*) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
-    // The new entry is a copy of the source's.
+    // The new entry is a copy of the source's; a network drive's holds its
+    // redirector's data, which no copy may share.
     CdsEntry entry;
-    if (read_drive_entry(drive_index(source[0]), entry).is_null()) {
+    if (read_drive_entry(drive_index(source[0]), entry).is_null() || (entry.flags & CDS_NETWORK)) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
@@ -52,6 +53,10 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     }
     if (replaced.flags & CDS_JOIN) {
         print_formatted("can't subst to joined drive [%s].\n", drive);
+        return false;
+    }
+    if (replaced.flags & CDS_NETWORK) {
+        print_formatted("can't subst to network drive [%s].\n", drive);
         return false;
     }
     // Its root is marked in the path DOS stored, which may differ from the
@@ -84,6 +89,7 @@ bool unsubst_drive(const char* drive) {
     }
     return_to_own_root(entry, drive[0]);
     // The packed entry's dpb is misaligned: test the block, not the member.
+    // DOS links the blocks in no fixed order: each names its drive.
     FarPtr block = drive_dpb(index);
     entry.dpb = block;
     if (block.is_null())

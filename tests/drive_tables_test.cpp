@@ -43,7 +43,7 @@ TEST_F(DriveTablesTest, CdsOffsetWrapsWithinTheSegment) {
     EXPECT_EQ(drive_cds(1).segment, DosMachine::cds_array_address.segment);
 }
 
-TEST_F(DriveTablesTest, DpbChainIsWalkedToItsEnd) {
+TEST_F(DriveTablesTest, EachDrivesBlockIsFoundAlongTheChain) {
     for (int16_t position = 0; position < 4; ++position)
         EXPECT_EQ(drive_dpb(position).offset,
                   DosMachine::dpb_chain_address.offset + DosMachine::dpb_size * position);

@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{{"/d", "x:"}, 5, 1, "detach x:;", "", 0},
                     Dispatch{{"x:", "-D"}, 5, 0, "detach x:;", "", 1},
                     Dispatch{{"-delete", "x:"}, 5, 1, "detach x:;", "", 0},
-                    Dispatch{{"/d", "/d"}, 5, 1, "detach /d;", "", 0}));
+                    Dispatch{{"x", "/d"}, 5, 1, "detach x;", "", 0},
+                    // A drive argument is one character, with or without its colon.
+                    Dispatch{{"/d", "/d"}, 5, 1, "usage;", "", 1},
+                    Dispatch{{"xy", "c:\\dos"}, 5, 1, "usage;", "", 1},
+                    Dispatch{{"x:\\", "/d"}, 5, 1, "usage;", "", 1}));
 
 TEST(DeleteSwitch, IsADashOrSlashThenD) {
     for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})

@@ -102,6 +102,11 @@ void apply_setup(DosMachine& machine, const std::string& step) {
     } else if (verb == "poke" && words.at(1).find(':') == 4) {
         machine.write8(far_address(words[1]),
                        static_cast<uint8_t>(std::stoul(words.at(2), nullptr, 16)));
+    } else if (verb == "poke" && words.size() == 4 && words[2] == "dpb") {
+        FarPtr dpb = entry_of(machine, words[1][0]).plus(cds_entry::dpb);
+        FarPtr block = far_address(words[3]);
+        machine.write16(dpb, block.offset);
+        machine.write16(dpb.plus(2), block.segment);
     } else if (verb == "poke" && words.at(1) == "join_count") {
         machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
                        static_cast<uint8_t>(std::stoi(words.at(2))));

@@ -24,13 +24,19 @@ void write_bare_root(DosMachine& machine, FarPtr entry, int drive) {
         machine.write8(entry.plus(i), static_cast<uint8_t>(root[i]));
 }
 
-// True when a stored path is a join point or lies below one.
-bool in_joined_directory(const DosMachine& machine, const std::string& path) {
+// True when a path is directory or lies below it.
+bool at_or_below(const std::string& path, const std::string& directory) {
+    return path.compare(0, directory.size(), directory) == 0 &&
+           (path.size() == directory.size() || path[directory.size()] == '\\');
+}
+
+// True when a join onto a stored target meets a join point: the target is
+// one or lies below one, or lies on a joined drive.
+bool meets_join_point(const DosMachine& machine, const std::string& stored) {
     for (int drive = 0; machine.cds(drive); ++drive) {
         FarPtr entry = *machine.cds(drive);
-        std::string point = machine.cds_path(entry);
-        if ((flags(machine, entry) & CDS_JOIN) && path.compare(0, point.size(), point) == 0 &&
-            (path.size() == point.size() || path[point.size()] == '\\'))
+        if ((flags(machine, entry) & CDS_JOIN) &&
+            (drive == drive_index(stored) || at_or_below(stored, machine.cds_path(entry))))
             return true;
     }
     return false;
@@ -60,9 +66,9 @@ std::optional<std::string> TableModel::other_directory(const std::string& direct
 }
 
 void TableModel::restore(const std::string& saved, const std::optional<std::string>& other) {
-    if (other && !machine.change_directory(*other))
-        machine.change_directory(other->substr(0, 3));
-    machine.change_directory(saved);
+    for (const std::optional<std::string>& directory : {other, std::optional<std::string>(saved)})
+        if (directory && !machine.change_directory(*directory))
+            machine.change_directory(directory->substr(0, 3));
 }
 
 ModelAnswer TableModel::join(const std::string& drive, const std::string& directory) {
@@ -79,6 +85,8 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
         if (target.size() == 3 && target[2] == '\\')
             return refused(root_directory());
         FarPtr target_entry = *machine.cds(drive_index(target));
+        if (flags(machine, target_entry) & CDS_NETWORK)
+            return refused(no_target_directory(target));
         std::optional<FarPtr> joined = machine.cds(drive_index(drive));
         if (!joined)
             return refused(no_drive(drive));
@@ -88,15 +96,16 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
             return refused(already_joined(drive));
         if (flags(machine, *joined) & CDS_SUBST)
             return refused(join_from_substed(drive));
-        // The tool's own checks, after the ones above.
+        // The checks of a join that DOS could not serve, after the ones above.
         std::string stored = machine.cds_path(target_entry);
         if (stored[0] == upper(drive[0]))
             return refused(same_drive());
         if (stored.size() == 3)
             return refused(root_directory());
-        if (!(flags(machine, *joined) & CDS_PHYSICAL) || (flags(machine, *joined) & 0x8000))
+        if ((flags(machine, *joined) & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL ||
+            machine.read_ptr(joined->plus(cds_entry::dpb)).is_null())
             return refused(no_drive(drive));
-        if (in_joined_directory(machine, stored))
+        if (meets_join_point(machine, stored))
             return refused(joined_target(target));
         machine.write8(join_count_address, machine.read8(join_count_address) + 1);
         for (uint16_t i = 0; i < cds_entry::path_size; ++i)
@@ -135,11 +144,15 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
         if (!names_drive(source) || !machine.change_directory(source))
             return refused(no_source_directory(source));
         FarPtr source_entry = *machine.cds(drive_index(source));
+        if (flags(machine, source_entry) & CDS_NETWORK)
+            return refused(no_source_directory(source));
         std::optional<FarPtr> virtual_entry = machine.cds(drive_index(drive));
         if (!virtual_entry)
             return refused(no_destination_drive(drive));
         if (flags(machine, *virtual_entry) & CDS_JOIN)
             return refused(subst_to_joined(drive));
+        if (flags(machine, *virtual_entry) & CDS_NETWORK)
+            return refused(subst_to_network(drive));
         std::string stored = machine.cds_path(source_entry);
         uint16_t root_offset = stored.size() == 3 ? 2 : static_cast<uint16_t>(stored.size());
         std::vector<uint8_t> bytes;
@@ -166,7 +179,7 @@ ModelAnswer TableModel::unsubst(const std::string& drive) {
         return refused(not_substed(drive));
     machine.write16(entry->plus(cds_entry::root_offset), 2);
     write_bare_root(machine, *entry, drive_index(drive));
-    FarPtr block = machine.chain_block(drive_index(drive));
+    FarPtr block = machine.dpb_of(drive_index(drive));
     machine.write16(entry->plus(cds_entry::dpb), block.offset);
     machine.write16(entry->plus(cds_entry::dpb + 2), block.segment);
     uint16_t cleared = CDS_SUBST | (block.is_null() ? CDS_PHYSICAL : 0);
@@ -210,7 +223,7 @@ std::vector<std::string> differences_from_fresh(const DosMachine& machine, const
         uint16_t expected_flags = static_cast<uint16_t>(expected[cds_entry::flags] |
                                                         expected[cds_entry::flags_high] << 8);
         if (copied[drive]) {
-            FarPtr block = fresh.chain_block(drive);
+            FarPtr block = fresh.dpb_of(drive);
             expected_flags &= ~(CDS_SUBST | CDS_JOIN | (block.is_null() ? CDS_PHYSICAL : 0));
             expected[cds_entry::dpb] = static_cast<uint8_t>(block.offset);
             expected[cds_entry::dpb + 1] = static_cast<uint8_t>(block.offset >> 8);

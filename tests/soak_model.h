@@ -41,7 +41,7 @@ class TableModel {
 // The differences between a machine whose drives are all detached and back at
 // their roots and a fresh one, apart from what the tools leave on purpose: a
 // drive once substituted keeps the bytes copied from its last source, its dpb
-// is the chain's block at its position, PHYSICAL is cleared without one, and
+// is the chain's block that names the drive, PHYSICAL is cleared without one, and
 // start_cluster is the root's 0 on the drives taken back to their roots.
 std::vector<std::string> differences_from_fresh(const DosMachine& machine, const DosMachine& fresh,
                                                 const CopiedEntries& copied);

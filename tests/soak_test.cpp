@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -94,15 +95,19 @@ struct Soak {
         auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
         for (step = 0; step < steps && !testing::Test::HasFatalFailure(); ++step) {
             size_t kind = pick(10);
-            // Only a physical drive can be joined: most joins and unjoins name one.
-            bool join = kind <= 2 || kind == 6;
-            int index = static_cast<int>(join && pick(8) != 0 ? pick(DosMachine::physical_drives)
-                                                              : pick(options.last_drive + 2));
+            // Only a physical drive with a DPB can be joined: most joins,
+            // unjoins and unsubsts name one, so that it is free to join.
+            bool joinable_drive = kind <= 2 || kind == 6 || kind == 7;
+            int joinable = std::min(DosMachine::physical_drives, options.dpb_count);
+            int index = static_cast<int>(
+                joinable_drive && pick(8) != 0 ? pick(joinable) : pick(options.last_drive + 2));
             char letter = static_cast<char>('A' + index);
             if (pick(3) == 0)
                 letter = static_cast<char>(letter - 'A' + 'a');
             std::string drive = pick(8) == 0 ? std::string{letter} : std::string{letter, ':'};
-            std::string directory = directories[pick(std::size(directories))];
+            // Half of the joins onto one of the first six, directories that exist.
+            std::string directory =
+                directories[pick(kind <= 2 && pick(2) == 0 ? 6 : std::size(directories))];
             switch (kind) {
             case 0:
             case 1:
@@ -121,7 +126,8 @@ struct Soak {
                 command("aliasdrv", {drive, "/d"});
                 break;
             case 8:
-                change_directory(directory);
+                // Half of them back to a root, so that directories stay free to join onto.
+                change_directory(pick(2) == 0 ? directory : drive.substr(0, 1) + ":\\");
                 break;
             default:
                 ASSERT_EQ(machine.select_drive(index), model.machine.select_drive(index));
@@ -175,9 +181,10 @@ std::string machine_name(const testing::TestParamInfo<MachineOptions>& info) {
 }
 
 // LASTDRIVE=H with a DPB for E:, so an unsubst keeps PHYSICAL; LASTDRIVE=Z
-// with a chain shorter than the physical drives, so it clears it.
+// with DPBs for the physical drives alone, so that it clears it for any later
+// drive.
 INSTANTIATE_TEST_SUITE_P(Machines, SoakTest,
-                         testing::Values(machine_options(8, 5), machine_options(26, 3)),
+                         testing::Values(machine_options(8, 5), machine_options(26, 4)),
                          machine_name);
 
 // The final comparison must see a fault that a detach could leave behind.

@@ -8,6 +8,8 @@ namespace {
 const std::string join_a_floppy = "run graftdrv a: c:\\floppy";
 const std::string subst_e_dos = "run aliasdrv e: c:\\dos";
 const std::string long_name = "c:\\" + std::string(63, 'x'); // 66 characters
+// D: as a redirected drive: a network entry without a DPB.
+const std::vector<std::string> network_d = {"poke D flags 0xC080", "poke D dpb 0000:0000"};
 
 // Changes of directory as DOS makes them, with the clusters of the default
 // directories: A:\DOCS 2; C:\DOS 2, C:\DOS\SUB 3, C:\FLOPPY 4, C:\DATA 5;
@@ -22,6 +24,8 @@ const TableChange d_at_bin = directory('D', "D:\\BIN", 2);
 const TableChange d_at_root = directory('D', "D:\\", 0);
 // D:'s whole path field after a change from D:\BIN\SUB to D:\BIN.
 const std::string d_bin_over_sub("D:\\BIN\0SUB", 10);
+// D:'s whole path field after a change from D:\BIN\DOCS to D:\X.
+const std::string d_x_over_bin_docs("D:\\X\0N\\DOCS", 11);
 // What a successful join of A: to C:\FLOPPY writes.
 const std::vector<TableChange> joined_a_floppy = {
     c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), c_at_root};
@@ -54,6 +58,13 @@ const std::vector<ToolCase> tool_cases = {
     {"join_runs_of_blanks_and_tabs", {}, "graftdrv", {"  a: \t ", "\t\tc:\\floppy  "}, "", 0, joined_a_floppy},
     {"join_tab_inside_directory_makes_three", {}, "graftdrv", {"a:", "c:\\floppy\tx"}, join_usage, 1, {}},
     {"join_tail_of_126_characters", {}, "graftdrv", {std::string(113, ' ') + "a:", "c:\\floppy"}, "", 0, joined_a_floppy},
+    // A drive argument is one character, with or without its colon.
+    {"join_drive_argument_of_a_word", {}, "graftdrv", {"bin", "c:\\floppy"}, join_usage, 1, {}},
+    {"join_drive_argument_with_a_path", {}, "graftdrv", {"b:\\docs", "c:\\floppy"}, join_usage, 1, {}},
+    {"unjoin_drive_argument_of_two_letters", {join_a_floppy}, "graftdrv", {"ab:", "/d"}, join_usage, 1, {}},
+    {"unjoin_switch_as_drive", {}, "graftdrv", {"/d", "/d"}, join_usage, 1, {}},
+    {"subst_drive_argument_of_a_word", {}, "aliasdrv", {"data", "c:\\data"}, subst_usage, 1, {}},
+    {"unsubst_drive_argument_without_its_colon", {subst_e_dos}, "aliasdrv", {"/d", "e:x"}, subst_usage, 1, {}},
     {"join_nul_ends_the_command_line", {}, "graftdrv", {std::string("a:\0c:\\floppy", 12)}, join_usage, 1, {}},
     {"unjoin_switch_behind_a_tab", {join_a_floppy}, "graftdrv", {"a:\t/d"}, "", 0, unjoined_a},
     {"subst_blanks_alone_list", {subst_e_dos}, "aliasdrv", {" \t ", "\t"}, "E: => C:\\DOS\n", 0, {}},
@@ -63,7 +74,9 @@ const std::vector<ToolCase> tool_cases = {
     {"join_drive_without_colon", {}, "graftdrv", {"a", "C:\\FLOPPY\\"}, "", 0, joined_a_floppy},
     {"join_lists_drive", {join_a_floppy}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
     {"join_target_on_other_drive_restores_its_directory", {}, "graftdrv", {"b:", "d:\\bin"}, "", 0, {d_at_bin, join_count(1), path('B', "D:\\BIN"), flags('B', 0x6000), d_at_root, c_at_root}},
-    {"join_target_drive_to_root_when_its_directory_is_gone", {"mkdir D:\\BIN\\SUB", "cd D:\\BIN\\SUB", "cd C:"}, "graftdrv", {"a:", "d:\\bin"}, "", 0, {d_at_bin, join_count(1), path('A', d_bin_over_sub), flags('A', 0x6000), d_at_root, c_at_root}},
+    // D: was left inside a join point that is gone: an attach puts it at its root.
+    {"join_target_drive_to_root_when_its_directory_is_gone", {"mkdir D:\\X", "run graftdrv a: d:\\bin", "cd D:\\BIN\\DOCS", "cd C:", "run graftdrv a: /d"}, "graftdrv", {"b:", "d:\\x"}, "", 0, {directory('D', "D:\\X", 3), join_count(1), path('B', d_x_over_bin_docs), flags('B', 0x6000), d_at_root}},
+    {"join_refused_takes_current_drive_to_root_when_its_directory_is_gone", {join_a_floppy, "cd C:\\FLOPPY\\DOCS", "run graftdrv a: /d"}, "graftdrv", {"e:", "c:\\dos"}, "can't get drive [e:].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     {"join_one_letter_after_colon", {"mkdir C:\\X"}, "graftdrv", {"a:", "c:x"}, "", 0, {directory('C', "C:\\X", 6), join_count(1), path('A', "C:\\X"), flags('A', 0x6000), c_at_root}},
     {"join_forgets_cached_cluster", {"cd A:\\DOCS", "cd C:"}, "graftdrv", {"a:", "c:\\floppy"}, "", 0, {c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), start_cluster('A', 0xFFFF), c_at_root}},
     {"join_relative_target_on_current_drive", {"cd C:\\DOS"}, "graftdrv", {"a:", "c:sub"}, "", 0, {directory('C', "C:\\DOS\\SUB", 3), join_count(1), path('A', "C:\\DOS\\SUB"), flags('A', 0x6000), directory('C', "C:\\DOS", 2)}},
@@ -78,6 +91,7 @@ const std::vector<ToolCase> tool_cases = {
     {"join_to_root_stored_by_dos", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\bin\\.."}, "can't join to root directry.\n", 1, {c_at_root}},
     {"join_drive_beyond_last", {}, "graftdrv", {"q:", "c:\\floppy"}, "can't get drive [q:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_drive_without_dpb", {}, "graftdrv", {"e:", "c:\\floppy"}, "can't get drive [e:].\n", 1, {c_at_floppy, c_at_root}},
+    {"join_physical_drive_without_dpb", {"reset --dpbs 2"}, "graftdrv", {"d:", "c:\\floppy"}, "can't get drive [d:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_network_drive", {"poke B flags 0xC000"}, "graftdrv", {"b:", "c:\\floppy"}, "can't get drive [b:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_non_letter_drive", {}, "graftdrv", {"1:", "c:\\floppy"}, "can't get drive [1:].\n", 1, {c_at_floppy, c_at_root}},
     {"join_already_joined", {join_a_floppy}, "graftdrv", {"a:", "c:\\dos"}, "drive [a:] is already joined.\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
@@ -86,6 +100,9 @@ const std::vector<ToolCase> tool_cases = {
     {"join_into_joined_drive", {join_a_floppy}, "graftdrv", {"b:", "a:\\docs"}, "can't get target directory [a:\\docs].\n", 1, {}},
     {"join_to_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy"}, "can't join to joined drive [c:\\floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
     {"join_below_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy\\docs"}, "can't join to joined drive [c:\\floppy\\docs].\n", 1, {directory('C', "C:\\FLOPPY\\DOCS", 2), c_at_root}},
+    // A substitution may lead onto a joined drive, which the join would then contain.
+    {"join_to_joined_drive_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs", "run graftdrv a: d:\\bin"}, "graftdrv", {"d:", "e:\\x"}, "can't join to joined drive [e:\\x].\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
+    {"join_target_on_network_drive", network_d, "graftdrv", {"a:", "d:\\bin"}, "can't get target directory [d:\\bin].\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
     {"join_beside_join_point", {"mkdir C:\\FLOPPY2", join_a_floppy}, "graftdrv", {"b:", "c:\\floppy2"}, "", 0, {directory('C', "C:\\FLOPPY2", 6), join_count(2), path('B', "C:\\FLOPPY2"), flags('B', 0x6000), c_at_root}},
     {"join_into_itself_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs"}, "graftdrv", {"a:", "e:\\x"}, "can't join to same drive.\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
     {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin, d_at_root}},
@@ -101,7 +118,6 @@ const std::vector<ToolCase> tool_cases = {
     {"unjoin_forgets_cached_cluster", {join_a_floppy, "poke A start_cluster 2"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('A', 0xFFFF)}},
     {"unjoin_not_joined", {join_a_floppy}, "graftdrv", {"b:", "/d"}, "drive [b:] is not joined drive.\n", 1, {}},
     {"unjoin_beyond_last", {}, "graftdrv", {"q:", "/dx"}, "can't get drive [q:].\n", 1, {}},
-    {"unjoin_switch_as_drive", {}, "graftdrv", {"/d", "/d"}, "can't get drive [/:].\n", 1, {}},
     {"unjoin_with_count_zero", {join_a_floppy, "poke join_count 0"}, "graftdrv", {"a:", "/d"}, "ERROR: number of joined drive is 0?", 1, {}},
 
     // The subst tool.
@@ -128,13 +144,19 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_source_without_drive", {}, "aliasdrv", {"e:", "dos"}, "can't get source directory [dos].\n", 1, {c_at_root}},
     {"subst_source_on_joined_drive", {join_a_floppy}, "aliasdrv", {"e:", "a:\\docs"}, "can't get source directory [a:\\docs].\n", 1, {}},
     {"subst_drive_beyond_last", {}, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {d_at_bin, d_at_root, c_at_root}},
+    {"subst_source_on_network_drive", network_d, "aliasdrv", {"e:", "d:\\bin"}, "can't get source directory [d:\\bin].\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
+    {"subst_to_network_drive", network_d, "aliasdrv", {"d:", "c:\\dos"}, "can't subst to network drive [d:].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin, d_at_root}},
 
     // Removing a substitution.
     {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000), start_cluster('E', 0xFFFF)}},
     {"unsubst_long_dpb_chain", {"reset --dpbs 5", subst_e_dos}, "aliasdrv", {"/D", "e"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000), start_cluster('E', 0xFFFF)}},
-    // Found by fuzzing: a DPB link at offset FFFFh reads its high byte from offset 0 of the same segment, as on the 8086; here it leads back to the chain's first block, so E: gets the fourth.
-    {"unsubst_dpb_link_wrapping_in_its_segment", {subst_e_dos, "poke first_dpb 3000:FFE6", "poke 3000:0000 01", "poke 3000:0002 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 3), flags('E', 0x4000), start_cluster('E', 0xFFFF)}},
+    // Found by fuzzing: a DPB link at offset FFFFh reads its high byte from offset 0 of the same segment, as on the 8086; here it leads back to the chain's first block, and on to E:'s.
+    {"unsubst_dpb_link_wrapping_in_its_segment", {"reset --dpbs 5", subst_e_dos, "poke first_dpb 3000:FFE6", "poke 3000:0000 01", "poke 3000:0002 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', 4), flags('E', 0x4000), start_cluster('E', 0xFFFF)}},
+    // Each block names its drive: here the chain links C:'s block after D:'s.
+    {"unsubst_dpb_chain_out_of_drive_order", {"poke 0100:0142 03", "poke 0100:0163 02", "run aliasdrv d: a:\\docs"}, "aliasdrv", {"d:", "/d"}, "", 0, {path('D', "D:\\"), root_offset('D', 2), dpb_at('D', 2), flags('D', 0x4000), start_cluster('D', 0xFFFF)}},
+    // The last block links back to the first: no block names E:.
+    {"unsubst_dpb_chain_that_loops", {subst_e_dos, "poke 0100:017C 00", "poke 0100:017D 01", "poke 0100:017E 00", "poke 0100:017F 01"}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000), start_cluster('E', 0xFFFF)}},
     // Found by fuzzing: a drive substituted for its own root, then removed.
     {"unsubst_drive_substed_onto_itself", {"run aliasdrv c c:"}, "aliasdrv", {"c", "/d"}, "", 0, {flags('C', 0x4000), start_cluster('C', 0xFFFF)}},
     {"unsubst_not_substed", {subst_e_dos}, "aliasdrv", {"b:", "/d"}, "drive [b:] is not substed drive.\n", 1, {}},

@@ -13,8 +13,11 @@ bool DosMachine::change_directory(const std::string& path) {
     const std::string& text = resolved->full_form;
     std::copy(text.begin(), text.end(), changed.path);
     changed.path[text.size()] = '\0';
-    changed.start_cluster =
-        *directories[resolved->physical_drive].cluster_of(resolved->physical_path);
+    // A network drive's redirector keeps its own data where a local drive's
+    // entry caches the cluster.
+    if ((changed.flags & CDS_NETWORK) == 0)
+        changed.start_cluster =
+            *directories[resolved->physical_drive].cluster_of(resolved->physical_path);
     put_entry(resolved->drive, changed);
     return true;
 }

@@ -112,10 +112,12 @@ void DosMachine::put_entry(int drive, const CdsEntry& entry) {
         write8(address.plus(i), bytes[i]);
 }
 
-FarPtr DosMachine::chain_block(int position) const {
+FarPtr DosMachine::dpb_of(int drive) const {
     FarPtr block = read_ptr(list_of_lists_address.plus(list_of_lists::first_dpb));
-    for (int step = 0; block.offset != dpb_block::chain_end_offset; ++step) {
-        if (step == position)
+    for (int step = 0; step < dpb_block::longest_chain; ++step) {
+        if (block.offset == dpb_block::chain_end_offset)
+            break;
+        if (read8(block.plus(dpb_block::drive)) == drive)
             return block;
         block = read_ptr(block.plus(dpb_block::next_dpb));
     }

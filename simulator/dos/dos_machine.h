@@ -63,8 +63,9 @@ class DosMachine {
     // A drive's CDS entry read whole, and written back whole.
     std::optional<CdsEntry> entry(int drive) const;
     void put_entry(int drive, const CdsEntry& entry);
-    // The DPB at a position of the chain, walked as DOS links it, or null.
-    FarPtr chain_block(int position) const;
+    // The DPB of a drive: the block whose drive byte is its index, the chain
+    // walked as DOS links it for at most dpb_block::longest_chain blocks; or null.
+    FarPtr dpb_of(int drive) const;
     // A drive that DOS would let a program use by its letter.
     bool drive_usable(int drive) const;
 

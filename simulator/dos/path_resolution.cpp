@@ -127,9 +127,9 @@ std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
         return std::nullopt;
     // DOS takes a cached cluster on trust: the path is looked up from the
     // directory it names, whatever the stored path says. A path through a
-    // join point is looked up by name.
+    // join point, or on a network drive, is looked up by name.
     if (full->below_current && drive_entry.start_cluster != cds_entry::cluster_not_looked_up &&
-        !where->through_join) {
+        !where->through_join && (drive_entry.flags & CDS_NETWORK) == 0) {
         std::optional<std::string> cached =
             directories[where->drive].path_of(drive_entry.start_cluster);
         if (cached) {

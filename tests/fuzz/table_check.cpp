@@ -54,13 +54,29 @@ std::vector<uint8_t> directory_state(const DosMachine& machine, FarPtr entry) {
     return bytes;
 }
 
+// True when a path is directory or lies below it. A directory that fills
+// its whole field without a terminator is no directory and holds nothing.
+bool at_or_below(const std::string& path, const std::string& directory) {
+    return directory.size() < cds_entry::path_size &&
+           path.compare(0, directory.size(), directory) == 0 &&
+           (path.size() == directory.size() || path[directory.size()] == '\\');
+}
+
+// A change back to a saved directory, or to its drive's root when it can no
+// longer be reached.
+void restore(DosMachine& machine, const std::string& directory) {
+    if (!machine.change_directory(directory))
+        machine.change_directory(directory.substr(0, 3));
+}
+
 // The machines an attach's changes of directory can lead to: to the
-// directory argument, back to the saved directory of the current drive, or
-// both; the change back as the tables the attach left see it, since a new
-// join point may lie on the way; and for the directory argument's drive, when
-// it is another one, back to its own saved directory on those tables, or to
-// its root when that can no longer be reached. Each change leaves DOS's full
-// form and its cluster in the entry of the drive it names.
+// directory argument or not, then back to the saved directory of the current
+// drive; that change back also as the tables the attach left see it, since a
+// new join point may lie on the way; and for the directory argument's drive,
+// when it is another one, back to its own saved directory on those tables.
+// Each change back goes to the drive's root when the saved directory can no
+// longer be reached, and each change leaves DOS's full form and its cluster
+// in the entry of the drive it names.
 std::vector<DosMachine> directory_changes(const Command& command, const DosMachine& before,
                                           const DosMachine& after) {
     std::string current;
@@ -70,41 +86,47 @@ std::vector<DosMachine> directory_changes(const Command& command, const DosMachi
     DosMachine moved = before;
     if (oracle::names_drive(command.directory))
         moved.change_directory(command.directory);
-    std::vector<DosMachine> machines = {moved, before, moved, after};
-    machines[1].change_directory(saved);
-    machines[2].change_directory(saved);
-    machines[3].change_directory(saved);
+    std::vector<DosMachine> machines = {before, moved, after};
+    for (DosMachine& machine : machines)
+        restore(machine, saved);
 
     int other = oracle::drive_index(command.directory);
     std::string below;
     if (oracle::names_drive(command.directory) && other != before.current_drive &&
         before.current_directory(static_cast<uint8_t>(other + 1), below)) {
-        std::string root{static_cast<char>('A' + other), ':', '\\'};
         DosMachine restored = after;
-        if (!restored.change_directory(root + below))
-            restored.change_directory(root);
+        restore(restored, std::string{static_cast<char>('A' + other), ':', '\\'} + below);
         machines.push_back(restored);
     }
     return machines;
 }
 
 // Why a join that succeeded should have been refused: a drive that DOS cannot
-// reach through the join point, a drive that then contains itself, or a join
-// point that an earlier one hides.
-std::string join_point_fault(const DosMachine& before, const DosMachine& after, int drive) {
-    uint16_t flags = flags_of(before, *before.cds(drive));
-    if ((flags & CDS_PHYSICAL) == 0 || (flags & 0x8000) != 0)
+// reach through the join point, a target on a network drive, a drive that
+// then contains itself, or a join point that an earlier one hides or that
+// lies on a joined drive.
+std::string join_point_fault(const Command& command, const DosMachine& before,
+                             const DosMachine& after, int drive) {
+    FarPtr joined = *before.cds(drive);
+    uint16_t flags = flags_of(before, joined);
+    if ((flags & CDS_PHYSICAL) == 0 || (flags & CDS_NETWORK) != 0)
         return "a join took a drive that is not a physical local drive";
+    if (before.read_ptr(joined.plus(cds_entry::dpb)).is_null())
+        return "a join took a drive without a DPB";
+    if (flags_of(before, *before.cds(oracle::drive_index(command.directory))) & CDS_NETWORK)
+        return "a join onto a network drive";
     std::string point = after.cds_path(*after.cds(drive));
     if (point.empty() || point[0] == 'A' + drive)
         return "a join made a drive contain itself";
     for (int other = 0; before.cds(other); ++other) {
         FarPtr entry = *before.cds(other);
-        std::string joined = before.cds_path(entry);
-        if ((flags_of(before, entry) & CDS_JOIN) && point.compare(0, joined.size(), joined) == 0 &&
-            (point.size() == joined.size() || point[joined.size()] == '\\'))
-            return "a join at or below the join point of " +
-                   std::string{static_cast<char>('A' + other)} + ":";
+        std::string name{static_cast<char>('A' + other), ':'};
+        if ((flags_of(before, entry) & CDS_JOIN) == 0)
+            continue;
+        if (oracle::drive_index(point) == other)
+            return "a join onto joined drive " + name;
+        if (at_or_below(point, before.cds_path(entry)))
+            return "a join at or below the join point of " + name;
     }
     return "";
 }
@@ -136,11 +158,15 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
             if ((changed_flags & ~CDS_JOIN) != 0)
                 return "a join changed flag bits other than its own";
             if (command.kind == Command::Attach) {
-                std::string fault = join_point_fault(before, after, index);
+                std::string fault = join_point_fault(command, before, after, index);
                 if (!fault.empty())
                     return fault;
             }
         } else if (command.kind == Command::Attach) {
+            if ((flags_of(before, entry) & CDS_NETWORK) ||
+                (flags_of(before, *before.cds(oracle::drive_index(command.directory))) &
+                 CDS_NETWORK))
+                return "a substitution for or of a network drive";
             allow(allowed, entry, 0, cds_entry::size);
         } else {
             allow(allowed, entry, cds_entry::path, cds_entry::path_size);
@@ -206,10 +232,10 @@ std::string detach_fault(Tool tool, const Command& attach, const DosMachine& bef
         return flags & CDS_JOIN ? "the JOIN bit is still set" : "";
     if (flags & CDS_SUBST)
         return "the SUBST bit is still set";
-    FarPtr block = after_detach.chain_block(drive);
+    FarPtr block = after_detach.dpb_of(drive);
     FarPtr dpb = after_detach.read_ptr(entry.plus(cds_entry::dpb));
     if (dpb.offset != block.offset || dpb.segment != block.segment)
-        return "dpb is not the block at the drive's position of the chain";
+        return "dpb is not the block the chain keeps for the drive";
     if (block.is_null() && (flags & CDS_PHYSICAL))
         return "PHYSICAL is kept without a DPB";
     return "";

@@ -23,6 +23,10 @@ bool is_delete_switch(const std::string& argument) {
            upper(argument[1]) == 'D';
 }
 
+bool is_drive_argument(const std::string& argument) {
+    return argument.size() == 1 || (argument.size() == 2 && argument[1] == ':');
+}
+
 std::string normalised(const std::string& argument) {
     if (argument.size() == 2 && argument[1] == ':')
         return argument + "\\";
@@ -40,10 +44,12 @@ Command classify_command(const std::vector<std::string>& arguments, int dos_vers
         return Command{Command::Usage, "", ""};
     if (dos_version < 5)
         return Command{Command::Version, "", ""};
-    if (is_delete_switch(arguments[0]))
-        return Command{Command::Detach, arguments[1], ""};
-    if (is_delete_switch(arguments[1]))
-        return Command{Command::Detach, arguments[0], ""};
-    return Command{Command::Attach, arguments[0], normalised(arguments[1])};
+    bool detach = is_delete_switch(arguments[0]) || is_delete_switch(arguments[1]);
+    const std::string& drive = is_delete_switch(arguments[0]) ? arguments[1] : arguments[0];
+    if (!is_drive_argument(drive))
+        return Command{Command::Usage, "", ""};
+    if (detach)
+        return Command{Command::Detach, drive, ""};
+    return Command{Command::Attach, drive, normalised(arguments[1])};
 }
 } // namespace oracle

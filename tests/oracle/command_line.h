@@ -19,6 +19,9 @@ bool names_drive(const std::string& directory);
 
 bool is_delete_switch(const std::string& argument);
 
+// True when an argument can name a drive: one character, with or without a colon.
+bool is_drive_argument(const std::string& argument);
+
 // The directory argument as the tools normalise it.
 std::string normalised(const std::string& argument);
 

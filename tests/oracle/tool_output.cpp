@@ -64,6 +64,10 @@ std::string subst_to_joined(const std::string& drive) {
     return "can't subst to joined drive [" + drive + "].\n";
 }
 
+std::string subst_to_network(const std::string& drive) {
+    return "can't subst to network drive [" + drive + "].\n";
+}
+
 std::vector<std::string> refusals(Tool tool, const Command& command, int join_count) {
     const std::string& d = command.drive;
     const std::string& t = command.directory;
@@ -71,7 +75,8 @@ std::vector<std::string> refusals(Tool tool, const Command& command, int join_co
         return {same_drive(), current_drive(d), no_target_directory(t), root_directory(),
                 no_drive(d),  joined_target(t), already_joined(d),      join_from_substed(d)};
     if (command.kind == Command::Attach)
-        return {no_source_directory(t), no_destination_drive(d), subst_to_joined(d)};
+        return {no_source_directory(t), no_destination_drive(d), subst_to_joined(d),
+                subst_to_network(d)};
     if (command.kind == Command::Detach && tool == Tool::Join)
         return {no_drive_letter(d), not_joined(d), join_count_error(join_count)};
     if (command.kind == Command::Detach)

@@ -37,6 +37,7 @@ std::string not_substed(const std::string& drive);
 std::string no_source_directory(const std::string& source);
 std::string no_destination_drive(const std::string& drive); // two lines
 std::string subst_to_joined(const std::string& drive);
+std::string subst_to_network(const std::string& drive);
 
 // Every refusal the tool may print for an attach or detach, given the
 // join_count before the run.
