@@ -100,4 +100,17 @@ A:\GRAFTDRV
 DIR /B B:\
 TYPE B:\NEW.TXT
 DIR /B C:\FLOPPY
+
+ECHO == join D: onto joined B: through a substitution
+MD B:\DOCS\X
+A:\ALIASDRV E: B:\DOCS
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+A:\GRAFTDRV B: D:\BIN
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+A:\GRAFTDRV D: E:\X
+IF ERRORLEVEL 1 ECHO [status 1]
+A:\GRAFTDRV B: /D
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+A:\ALIASDRV E: /D
+IF NOT ERRORLEVEL 1 ECHO [status 0]
 ECHO == end of scenario
