@@ -168,11 +168,26 @@ TEST_F(ComEmulatorTest, WritesReachOnlyTheProgramsSegmentTheCdsArrayAndJoinCount
         ComRun result = run("poke", {c.address});
         char fault[96];
         std::snprintf(fault, sizeof fault,
-                      "1000:010E: write to %05Xh outside the program's segment and the drive "
+                      "1000:010E: write to %05Xh outside the program's memory and the drive "
                       "tables",
                       c.linear);
         EXPECT_EQ(result.fault, c.allowed ? "" : fault);
         EXPECT_TRUE(machine.memory == expected);
+    }
+}
+
+// In a block smaller than 64 KB the program's own memory ends with the block:
+// here 200h paragraphs, 1000:0000 to 11FF:000F.
+TEST_F(ComEmulatorTest, WritesStopAtTheEndOfASmallerBlock) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1000:1FFF", true}, {"11FF:000F", true}, {"1000:2000", false}, {"1200:0000", false}};
+    for (const auto& [address, allowed] : cases) {
+        SCOPED_TRACE(address);
+        ComRun result =
+            run_com_program(machine, program("poke"), command_tail({address}), {}, 0x200);
+        EXPECT_EQ(result.fault, allowed ? ""
+                                        : "1000:010E: write to 12000h outside the program's memory "
+                                          "and the drive tables");
     }
 }
 
@@ -222,7 +237,7 @@ TEST_F(ComEmulatorTest, GuardsStopMisbehavingPrograms) {
          "is served"},
         {"poke",
          {"0100:0100"},
-         "1000:010E: write to 01100h outside the program's segment and "
+         "1000:010E: write to 01100h outside the program's memory and "
          "the drive tables"},
         {"hello", {std::string(126, 'x')}, "command tail of 127 characters; at most 126 fit"},
     };

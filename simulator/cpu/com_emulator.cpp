@@ -152,7 +152,7 @@ class Emulation {
     std::string write_fault(uint32_t address) const {
         if (writable(address))
             return "";
-        return format("write to %05Xh outside the program's segment and the drive tables", address);
+        return format("write to %05Xh outside the program's memory and the drive tables", address);
     }
     bool guard_write(uint32_t address) {
         std::string fault = write_fault(address);
