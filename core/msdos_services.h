@@ -21,8 +21,8 @@ void far_write8(FarPtr address, uint8_t value);
 // A far pointer stored in DOS memory, offset word first, read byte by byte.
 FarPtr far_read_ptr(FarPtr address);
 
-// Copies count bytes between DOS memory and the program's own, one byte at a
-// time from the lowest address upward.
+// Copies count bytes between DOS memory and the program's own, from the
+// lowest address upward, the offset in DOS memory wrapping within its segment.
 void far_read_bytes(FarPtr source, void* destination, uint16_t count);
 void far_write_bytes(FarPtr destination, const void* source, uint16_t count);
 

@@ -96,14 +96,11 @@ split_command_tail:
 program_name:
     db PROGRAM_NAME, 0
 
+; What the program keeps beyond its file, cleared at the start: the count of
+; buffered output, then the program's own.
     section .bss
 bss_start:
-; The program name, one argument for every two characters of the text at
-; most, and the null that ends argv.
-arguments: resw 1 + tail_text_limit / 2 + 1
 console_used: resw 1
-console_size equ 128
-console_buffer: resb console_size
 
     section .text
 %include PROGRAM_FILE
@@ -215,38 +212,46 @@ far_poke:
     ret
 %endif
 
-; The count, the fourth argument (r15), is in the word msp_r15.
-%ifdef USES_far_peek_bytes
+; The count, the fourth argument (r15), is in the word msp_r15. Both copy by
+; words unless the offset on DOS's side wraps within the copy, where a word
+; would straddle the segment's end.
+%if %isdef(USES_far_peek_bytes) || %isdef(USES_far_poke_bytes)
 ; void far_peek_bytes(uint16_t offset, uint16_t segment, void* destination,
 ;                     uint16_t count)
 far_peek_bytes:
     push si
     push di
     push ds
+    push es
+    mov ds, dx
     xchg ax, si
     mov di, cx
-    mov cx, [msp_r15]
-    mov ds, dx
-    rep movsb
-    pop ds
-    pop di
-    pop si
-    ret
-%endif
+    mov bx, si
+    jmp copy_bytes
 
-%ifdef USES_far_poke_bytes
 ; void far_poke_bytes(uint16_t offset, uint16_t segment, const void* source,
 ;                     uint16_t count)
 far_poke_bytes:
     push si
     push di
+    push ds
     push es
+    mov es, dx
     xchg ax, di
     mov si, cx
-    mov cx, [msp_r15]
-    mov es, dx
+    mov bx, di
+; From DS:SI to ES:DI, BX the offset on DOS's side.
+copy_bytes:
+    mov cx, [ss:msp_r15]        ; DS may be DOS's
+    add bx, cx
+    jc .by_bytes
+    shr cx, 1
+    rep movsw
+    adc cx, cx                  ; the odd byte
+.by_bytes:
     rep movsb
     pop es
+    pop ds
     pop di
     pop si
     ret
@@ -388,8 +393,15 @@ __mspabi_remu:
 
     section .bss
 bss_end:
+; Beyond that, what is written before it is read, so not cleared: the program
+; name, one argument for every two characters of the text at most, and the
+; null that ends argv; the buffered output.
+arguments: resw 1 + tail_text_limit / 2 + 1
+console_size equ 128
+console_buffer: resb console_size
+data_end:
 
     section .text
 text_end:
 ; From the PSP to the end of the stack, the .bss aligned behind the code.
-memory_paragraphs equ (100h + (text_end - start) + 3 + (bss_end - bss_start) + stack_size + 15) >> 4
+memory_paragraphs equ (100h + (text_end - start) + 3 + (data_end - bss_start) + stack_size + 15) >> 4
