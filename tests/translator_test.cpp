@@ -197,6 +197,15 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a high byte known to be zero is left so, and only where it is",
+     "\tmov\t#4660, r10\n\tmov\t#5, r13\n\tmov.b\tr10, r13\n"
+     "\tmov\t#255, r14\n\tmov.b\t@r14+, r15\n\tmov.b\t#7, r14\n"
+     "\tmov\t#4660, r12\n\tclr\tr11\n\ttst\tr11\n\tjeq\t.L1\n\tclr\tr12\n.L1:\n"
+     "\tmov.b\t#5, r12\n\tmov.b\t#9, r11\n\tadd.b\t#-10, r11",
+     {{13, 0x34}, {14, 7}, {12, 5}, {11, 0xFF}},
+     {},
+     {},
+     ""},
     {"stack addresses",
      "\tsub\t#4, r1\n\tmov\tr1, r12\n\tadd\t#2, r12\n\tmov\t#7, 0(r12)\n\tmov\t2(r1), r13\n"
      "\tmov\tr1, r14\n\tadd\t#-2, r14\n\tsub\tr1, r14\n\tadd\t#4, r1",

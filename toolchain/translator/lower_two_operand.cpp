@@ -59,13 +59,15 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
 
     if (move && byte && d.kind == Place::Kind::reg && !d_lacks_byte) {
         // A byte moved into a register: the high byte is cleared.
-        if (s.kind == Place::Kind::imm && high_byte_needed_) {
+        if (s.kind == Place::Kind::imm && high_byte_needed_ && !high_byte_zero_) {
             e.emit(x86::op("mov", d.reg, "(" + s.value + ") & 0xFF"));
         } else if (s.kind == Place::Kind::imm) {
             e.emit(x86::op("mov", x86::low_byte(d.reg), s.value));
         } else if (s.kind == Place::Kind::reg && s_lacks_byte) {
+            // The whole word moves, its high byte with it.
             e.emit(x86::op("mov", d.reg, s.reg));
-            clear_high_byte(d, e);
+            if (high_byte_needed_)
+                e.emit(x86::op("mov", x86::high_byte(d.reg), "0"));
         } else {
             if (s.kind != Place::Kind::reg || s.reg != d.reg)
                 e.emit(x86::op("mov", x86::low_byte(d.reg),

@@ -32,6 +32,7 @@ std::vector<std::string> Lowerer::lower_all() {
     std::string section = "code";
     out.push_back("section .text");
     bx_sp_into_.clear();
+    high_zero_ = {};
     labels_ = 0;
     bool falls_through = false;
     // Rules that take several instructions move at_ past them.
@@ -48,6 +49,7 @@ std::vector<std::string> Lowerer::lower_all() {
             if (falls_through)
                 reaches(statement.name, bx_is_sp_);
             flags_ = {};
+            high_zero_ = {};
             bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
             continue;
         }
@@ -83,6 +85,13 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
     const Operand* destination = in.operands.empty() ? nullptr : &in.operands.back();
     high_byte_needed_ = in.width == Width::word || destination == nullptr ||
                         destination->mode != Mode::reg || high_byte_read_later(destination->reg);
+    // SI, DI and BP have no byte form: their byte writes go through BX whole.
+    high_byte_zero_ = in.width == Width::byte && destination != nullptr &&
+                      destination->mode == Mode::reg && destination->reg >= 0 &&
+                      high_zero_[static_cast<size_t>(destination->reg)] &&
+                      (!map_.in_register(destination->reg) ||
+                       x86::has_byte_form(map_.x86[static_cast<size_t>(destination->reg)]));
+    size_t first_statement = at_;
     require_carry(first.carry_in, statement, e);
     for (const Form& form : rows) {
         Flags after = flags_after(form.effect, flags_);
@@ -91,9 +100,31 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
         flags_ = after;
         if (form.shape == Shape::source || form.shape == Shape::source_destination)
             step_autoincrement(in.operands[0], in.width, e);
+        track_high_bytes(form, in, first_statement);
         return form;
     }
     fail(statement.line, "unknown instruction", statement.text);
+}
+
+void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t first_statement) {
+    if (at_ != first_statement || form.flow == Flow::call) {
+        high_zero_ = {};
+        return;
+    }
+    if (!in.operands.empty() && in.operands[0].mode == Mode::autoinc)
+        high_zero_[static_cast<size_t>(in.operands[0].reg)] = false;
+    bool has_destination =
+        form.shape == Shape::destination || form.shape == Shape::source_destination;
+    const Operand& d = in.operands.back();
+    if (!has_destination || d.mode != Mode::reg || d.reg < 0 || !writes_destination(form))
+        return;
+    bool small_constant =
+        form.destination == Access::write && in.operands[0].mode == Mode::imm &&
+        !in.operands[0].value.empty() && in.operands[0].value.size() <= 3 &&
+        in.operands[0].value.find_first_not_of("0123456789") == std::string::npos &&
+        std::stoi(in.operands[0].value) < 256;
+    high_zero_[static_cast<size_t>(d.reg)] =
+        in.width == Width::byte ? high_byte_needed_ || high_byte_zero_ : small_constant;
 }
 
 std::string lower(const std::vector<Statement>& statements) {

@@ -9,6 +9,7 @@
 #include "msp430_syntax.h"
 #include "register_map.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -96,8 +97,14 @@ class Lowerer {
     static std::string direct_text(const Place& p, Width width);
 
     // After a byte write to a register, the MSP430 clears its high byte; not
-    // done where nothing reads it before all of the register is written.
+    // done where nothing reads it before all of the register is written, nor
+    // where it is known to be zero already and the write leaves it alone.
     void clear_high_byte(const Place& d, Emitter& e);
+
+    // Which registers' high bytes are known to be zero after an instruction:
+    // a byte write that cleared or kept a zero one, a word move of a small
+    // constant. Nothing is known behind a label or a call.
+    void track_high_bytes(const Form& form, const Instruction& in, size_t first_statement);
 
     // @rN+: the register steps past what was read. LEA keeps the flags; any
     // other step leaves them unknown.
@@ -152,7 +159,9 @@ class Lowerer {
     RegisterMap map_ = RegisterMap::for_function({});
     Flags flags_;
     bool bx_is_sp_ = false;
-    bool high_byte_needed_ = true; // a byte written to the destination clears its high byte
+    bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
+    bool high_byte_zero_ = false;      // the destination's high byte is zero and stays so
+    std::array<bool, 16> high_zero_{}; // by MSP430 register, in its x86 register or slot
     std::map<std::string, size_t> labels_at_;
     std::set<std::string> referenced_;       // names used other than as jump targets
     std::map<std::string, bool> bx_sp_into_; // label: every way in so far has BX = SP

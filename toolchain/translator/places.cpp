@@ -67,7 +67,7 @@ std::string Lowerer::direct_text(const Place& p, Width width) {
 }
 
 void Lowerer::clear_high_byte(const Place& d, Emitter& e) {
-    if (!high_byte_needed_)
+    if (!high_byte_needed_ || high_byte_zero_)
         return;
     if (d.kind == Place::Kind::reg)
         e.emit(x86::op("mov", x86::high_byte(d.reg), "0"));
