@@ -4,11 +4,10 @@
 
 #include <stdint.h>
 
-// A format with at most one argument: "%s" stands for the text, "%c" for the
-// character; nothing else is converted.
+// A format with at most one argument: "%s" stands for the text, "%c" for its
+// first character; nothing else is converted.
 void print_formatted(const char* format);
 void print_formatted(const char* format, const char* text);
-void print_formatted(const char* format, char c);
 void print_char(char c);
 
 // Prints a text up to its terminator, at most limit characters.

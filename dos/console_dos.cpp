@@ -10,10 +10,6 @@ void print_formatted(const char* format, const char* text) {
     console_format_text(format, text);
 }
 
-void print_formatted(const char* format, char c) {
-    console_format_char(format, c);
-}
-
 void print_char(char c) {
     console_write_char(c);
 }

@@ -259,9 +259,6 @@ copy_bytes:
 
 ; Services that others are built on.
 %ifdef USES_console_format_text
-%define USES_console_format_char
-%endif
-%ifdef USES_console_format_char
 %define USES_console_format
 %endif
 %ifdef USES_console_format
@@ -297,12 +294,10 @@ put_bounded:
 
 %ifdef USES_console_format
 ; void console_format(const char* format), console_format_text(const char*
-; format, const char* text), console_format_char(const char* format, char c):
-; one entry, the format in AX and the argument in DX. "%s" stands for the text
-; at DX, "%c" for the character in DL.
+; format, const char* text): one entry, the format in AX and the text in DX.
+; "%s" stands for the text, "%c" for its first character.
 console_format:
 console_format_text:
-console_format_char:
     push si
     xchg ax, si
 .next:
@@ -312,12 +307,13 @@ console_format_char:
     cmp al, '%'
     jne .put
     lodsb
+    mov cx, 0FFFFh              ; %s: the whole text
     cmp al, 's'
-    mov al, dl
-    jne .put
+    je .argument
+    mov cx, 1                   ; %c: its first character
+.argument:
     push si
     mov si, dx
-    mov cx, 0FFFFh
     call put_bounded
     pop si
     jmp .next

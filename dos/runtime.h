@@ -23,10 +23,9 @@ void far_poke_bytes(uint16_t offset, uint16_t segment, const void* source, uint1
 
 // Buffered standard output through handle 1, "\n" as CR LF: a character; a
 // text up to its terminator, at most limit characters; a format, where "%s"
-// stands for the text and "%c" for the character (the three are one entry).
+// stands for the text and "%c" for its first character (the two are one entry).
 void console_write_char(char c);
 void console_print_bounded(const char* text, uint16_t limit);
 void console_format(const char* format);
 void console_format_text(const char* format, const char* text);
-void console_format_char(const char* format, char c);
 }

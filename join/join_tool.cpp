@@ -43,7 +43,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         return false;
     }
     if (ascii_upper(drive[0]) == saved[0]) {
-        print_formatted("drive [%c:] is current drive!\n", drive[0]);
+        print_formatted("drive [%c:] is current drive!\n", drive);
         return false;
     }
     // A target without its drive would land on some other drive's current directory.
@@ -117,11 +117,11 @@ bool unjoin_drive(const char* drive) {
     CdsEntry entry;
     FarPtr address = read_drive_entry(drive_index(drive[0]), entry);
     if (address.is_null()) {
-        print_formatted("can't get drive [%c:].\n", drive[0]);
+        print_formatted("can't get drive [%c:].\n", drive);
         return false;
     }
     if ((entry.flags & CDS_JOIN) == 0) {
-        print_formatted("drive [%c:] is not joined drive.\n", drive[0]);
+        print_formatted("drive [%c:] is not joined drive.\n", drive);
         return false;
     }
     // The message names the count, which is 0 whenever it is printed.

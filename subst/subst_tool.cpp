@@ -80,11 +80,11 @@ bool unsubst_drive(const char* drive) {
     CdsEntry entry;
     FarPtr address = read_drive_entry(index, entry);
     if (address.is_null()) {
-        print_formatted("can't get drive [%c:].\n", drive[0]);
+        print_formatted("can't get drive [%c:].\n", drive);
         return false;
     }
     if ((entry.flags & CDS_SUBST) == 0) {
-        print_formatted("drive [%c:] is not substed drive.\n", drive[0]);
+        print_formatted("drive [%c:] is not substed drive.\n", drive);
         return false;
     }
     return_to_own_root(entry, drive[0]);

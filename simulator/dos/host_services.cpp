@@ -76,28 +76,22 @@ void print_text(const char* text, uint16_t limit) {
 }
 
 // The formats are the tools' own texts: every % is followed by s or c.
-void print_with(const char* format, const char* text, char c) {
+void print_with(const char* format, const char* text) {
     while (char f = *format++) {
         if (f != '%')
             active_output->push_back(f);
-        else if (*format++ == 's')
-            print_text(text, 0xFFFF);
         else
-            active_output->push_back(c);
+            print_text(text, *format++ == 's' ? 0xFFFF : 1);
     }
 }
 } // namespace
 
 void print_formatted(const char* format) {
-    print_with(format, nullptr, '\0');
+    print_with(format, nullptr);
 }
 
 void print_formatted(const char* format, const char* text) {
-    print_with(format, text, '\0');
-}
-
-void print_formatted(const char* format, char c) {
-    print_with(format, nullptr, c);
+    print_with(format, text);
 }
 
 void print_char(char c) {
