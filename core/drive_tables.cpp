@@ -41,27 +41,29 @@ void add_to_join_count(int8_t amount) {
 }
 
 void cds_read(FarPtr address, CdsEntry& entry) {
+    entry.address = address;
     far_read_bytes(address, entry.bytes(), cds_entry::size);
 }
 
-FarPtr read_drive_entry(int16_t index, CdsEntry& entry) {
+bool read_drive_entry(int16_t index, CdsEntry& entry) {
     FarPtr address = drive_cds(index);
-    if (!address.is_null())
-        cds_read(address, entry);
-    return address;
+    if (address.is_null())
+        return false;
+    cds_read(address, entry);
+    return true;
 }
 
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
     for (;; ++index) {
-        if (read_drive_entry(index, entry).is_null())
+        if (!read_drive_entry(index, entry))
             return -1;
         if (entry.flags & flag)
             return index;
     }
 }
 
-void cds_write(FarPtr address, const CdsEntry& entry) {
-    far_write_bytes(address, entry.bytes(), cds_entry::size);
+void cds_write(const CdsEntry& entry) {
+    far_write_bytes(entry.address, entry.bytes(), cds_entry::size);
 }
 
 int16_t drive_index(char c) {
@@ -78,8 +80,8 @@ bool lies_within(const char* path, const char* directory) {
     return false;
 }
 
-void copy_path(CdsEntry& destination, FarPtr source) {
-    far_read_bytes(source.plus(cds_entry::path), destination.path, cds_entry::path_size);
+void copy_path(CdsEntry& destination, const CdsEntry& source) {
+    far_read_bytes(source.address.plus(cds_entry::path), destination.path, cds_entry::path_size);
 }
 
 void return_to_own_root(CdsEntry& entry, char drive_letter) {

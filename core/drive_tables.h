@@ -53,11 +53,12 @@ enum CdsFlag : uint16_t {
 };
 
 // A CDS entry as the tools work on it: read whole from DOS memory, decided on
-// and changed here, and written back whole, so that bytes not changed are
-// written with the values they had. The entry's bytes start one byte into the
-// record, so that DOS's words, all at odd offsets, lie at even addresses and
-// are reached as words.
+// and changed here, and written back whole to where it was read, so that
+// bytes not changed are written with the values they had. The entry's bytes
+// start one byte past a word boundary, so that DOS's words, all at odd
+// offsets, lie at even addresses and are reached as words.
 struct CdsEntry {
+    FarPtr address; // where DOS keeps the entry
     uint8_t before_entry;
     char path[cds_entry::path_size];
     uint16_t flags;
@@ -103,14 +104,15 @@ FarPtr drive_dpb(int16_t index);
 
 void cds_read(FarPtr address, CdsEntry& entry);
 
-// The address of a drive's CDS entry, with the entry read whole; null, and the
-// entry untouched, when the array has none for the index.
-FarPtr read_drive_entry(int16_t index, CdsEntry& entry);
+// A drive's CDS entry read whole, with its address; false, and the entry
+// untouched, when the array has none for the index.
+bool read_drive_entry(int16_t index, CdsEntry& entry);
 
 // The first drive from index on whose entry carries flag, with the entry read;
 // -1 when the CDS array ends first.
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry);
-void cds_write(FarPtr address, const CdsEntry& entry);
+// Writes an entry back whole to where it was read.
+void cds_write(const CdsEntry& entry);
 
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...
 int16_t drive_index(char c);
@@ -124,8 +126,9 @@ constexpr bool is_bare_root(const char* path) {
     return path[2] == '\\' && path[3] == '\0';
 }
 
-// Copies the whole path field of the entry at source into another entry.
-void copy_path(CdsEntry& destination, FarPtr source);
+// Copies the whole path field of an entry, as DOS memory holds it now, into
+// another entry.
+void copy_path(CdsEntry& destination, const CdsEntry& source);
 
 // Takes an entry back to its own drive's root, as a detach leaves it: path
 // "X:\" (the rest of the field left alone), root_offset at the backslash, and

@@ -57,14 +57,13 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     // A network drive's entry belongs to its redirector, which serves no join.
     CdsEntry target_entry;
-    FarPtr target_address = read_drive_entry(drive_index(target[0]), target_entry);
-    if (target_address.is_null() || (target_entry.flags & CDS_NETWORK)) {
+    if (!read_drive_entry(drive_index(target[0]), target_entry) ||
+        (target_entry.flags & CDS_NETWORK)) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
     CdsEntry joined;
-    FarPtr joined_address = read_drive_entry(drive_index(drive[0]), joined);
-    if (joined_address.is_null()) {
+    if (!read_drive_entry(drive_index(drive[0]), joined)) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
@@ -105,18 +104,17 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         return false;
     }
     add_to_join_count(1);
-    copy_path(joined, target_address);
+    copy_path(joined, target_entry);
     joined.flags |= CDS_JOIN;
     joined.root_offset = cds_entry::bare_root_offset;
     joined.start_cluster = cds_entry::cluster_not_looked_up;
-    cds_write(joined_address, joined);
+    cds_write(joined);
     return true;
 }
 
 bool unjoin_drive(const char* drive) {
     CdsEntry entry;
-    FarPtr address = read_drive_entry(drive_index(drive[0]), entry);
-    if (address.is_null()) {
+    if (!read_drive_entry(drive_index(drive[0]), entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return false;
     }
@@ -132,7 +130,7 @@ bool unjoin_drive(const char* drive) {
     add_to_join_count(-1);
     return_to_own_root(entry, drive[0]);
     entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
-    cds_write(address, entry);
+    cds_write(entry);
     return true;
 }
 

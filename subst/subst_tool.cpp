@@ -39,13 +39,12 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     // The new entry is a copy of the source's; a network drive's holds its
     // redirector's data, which no copy may share.
     CdsEntry entry;
-    if (read_drive_entry(drive_index(source[0]), entry).is_null() || (entry.flags & CDS_NETWORK)) {
+    if (!read_drive_entry(drive_index(source[0]), entry) || (entry.flags & CDS_NETWORK)) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
     CdsEntry replaced;
-    FarPtr virtual_address = read_drive_entry(drive_index(drive[0]), replaced);
-    if (virtual_address.is_null()) {
+    if (!read_drive_entry(drive_index(drive[0]), replaced)) {
         print_formatted("can't get destination drive [%s].\n"
                         "make sure lastdrive in config.sys.\n",
                         drive);
@@ -71,15 +70,15 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     // drive's root too; naming no cached drive makes them look the root up
     // by its path.
     entry.cached_drive = cds_entry::no_cached_drive;
-    cds_write(virtual_address, entry);
+    entry.address = replaced.address;
+    cds_write(entry);
     return true;
 }
 
 bool unsubst_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
     CdsEntry entry;
-    FarPtr address = read_drive_entry(index, entry);
-    if (address.is_null()) {
+    if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return false;
     }
@@ -95,7 +94,7 @@ bool unsubst_drive(const char* drive) {
     if (block.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
     entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
-    cds_write(address, entry);
+    cds_write(entry);
     return true;
 }
 

@@ -84,10 +84,11 @@ TEST_F(DriveTablesTest, EntryIsReadAndWrittenWhole) {
     EXPECT_EQ(entry.root_offset, 2);
 
     DosMachine before = machine;
-    cds_write(address, entry);
+    cds_write(entry);
     EXPECT_EQ(machine.memory, before.memory);
     entry.root_offset = 0x1234;
-    cds_write(drive_cds(4), entry);
+    entry.address = drive_cds(4);
+    cds_write(entry);
     FarPtr e = drive_cds(4);
     EXPECT_EQ(machine.read16(e.plus(cds_entry::root_offset)), 0x1234);
     for (uint16_t i = 0; i < cds_entry::size; ++i) {
