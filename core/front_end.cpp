@@ -6,6 +6,10 @@
 namespace {
 constexpr int normaliser_capacity = 67;
 char normaliser_buffer[normaliser_capacity + 1];
+// The current directory and that of the directory argument's drive, saved
+// for the length of an attach.
+char saved[saved_directory_size];
+char other[saved_directory_size];
 
 // Changes back to a saved directory, or to its drive's root when it can no
 // longer be reached, rather than stay where the attach left the drive.
@@ -22,10 +26,8 @@ void restore_directory(char (&saved)[saved_directory_size]) {
 // way out.
 bool attach_in_saved_directory(const ToolOperations& operations, const char* drive,
                                const char* directory) {
-    char saved[saved_directory_size];
     save_current_directory(0, saved);
     const char* normalised = normalise_directory(directory);
-    char other[saved_directory_size];
     // DOS knows no current directory for a drive number that is no letter's.
     char letter = ascii_upper(normalised[0]);
     bool other_saved = normalised[1] == ':' && letter != saved[0] &&
