@@ -72,7 +72,8 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
 }
 
 bool is_delete_switch(const char* argument) {
-    return (argument[0] == '-' || argument[0] == '/') && ascii_upper(argument[1]) == 'D';
+    // Setting bit 5 makes D lower case and leaves only d and D as 'd'.
+    return (argument[0] == '-' || argument[0] == '/') && (argument[1] | 0x20) == 'd';
 }
 
 const char* normalise_directory(const char* argument) {
