@@ -77,20 +77,17 @@ bool is_delete_switch(const char* argument) {
 }
 
 const char* normalise_directory(const char* argument) {
-    int length = 0;
-    for (;; ++length) {
-        if (length == normaliser_capacity + 1)
+    char* end = normaliser_buffer;
+    for (const char* from = argument; (*end = *from) != '\0'; ++from, ++end)
+        if (end == normaliser_buffer + normaliser_capacity)
             return argument;
-        normaliser_buffer[length] = argument[length];
-        if (argument[length] == '\0')
-            break;
-    }
+    uint16_t length = static_cast<uint16_t>(end - normaliser_buffer);
     // A drive alone stands for its root; any other short text stays as typed.
     if (length == 2 && normaliser_buffer[1] == ':') {
-        normaliser_buffer[2] = '\\';
-        normaliser_buffer[3] = '\0';
-    } else if (length > 3 && normaliser_buffer[length - 1] == '\\') {
-        normaliser_buffer[length - 1] = '\0';
+        end[0] = '\\';
+        end[1] = '\0';
+    } else if (length > 3 && end[-1] == '\\') {
+        end[-1] = '\0';
     }
     return normaliser_buffer;
 }
