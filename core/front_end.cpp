@@ -13,10 +13,10 @@ char other[saved_directory_size];
 
 // Changes back to a saved directory, or to its drive's root when it can no
 // longer be reached, rather than stay where the attach left the drive.
-void restore_directory(char (&saved)[saved_directory_size]) {
-    if (!dos_change_directory(saved)) {
-        saved[3] = '\0';
-        dos_change_directory(saved);
+void restore_directory(char (&directory)[saved_directory_size]) {
+    if (!dos_change_directory(directory)) {
+        directory[3] = '\0';
+        dos_change_directory(directory);
     }
 }
 
