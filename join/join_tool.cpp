@@ -55,10 +55,8 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
-    // A network drive's entry belongs to its redirector, which serves no join.
     CdsEntry target_entry;
-    if (!read_drive_entry(drive_index(target[0]), target_entry) ||
-        (target_entry.flags & CDS_NETWORK)) {
+    if (!read_drive_entry(drive_index(target[0]), target_entry)) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
@@ -81,6 +79,11 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     // The checks below refuse joins that DOS could not serve; they come after
     // the ones above so that a command those refuse keeps its message.
+    // A network drive's entry belongs to its redirector, which serves no join.
+    if (target_entry.flags & CDS_NETWORK) {
+        print_formatted("can't get target directory [%s].\n", target);
+        return false;
+    }
     // Through a substitution the target may lie on the joined drive itself,
     // which would then contain itself without end.
     if (target_entry.path[0] == ascii_upper(drive[0])) {

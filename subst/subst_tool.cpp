@@ -36,10 +36,9 @@ bool subst_drive(const char* drive, const char* source, const char*) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
-    // The new entry is a copy of the source's; a network drive's holds its
-    // redirector's data, which no copy may share.
+    // The new entry is a copy of the source's.
     CdsEntry entry;
-    if (!read_drive_entry(drive_index(source[0]), entry) || (entry.flags & CDS_NETWORK)) {
+    if (!read_drive_entry(drive_index(source[0]), entry)) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
@@ -52,6 +51,14 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     }
     if (replaced.flags & CDS_JOIN) {
         print_formatted("can't subst to joined drive [%s].\n", drive);
+        return false;
+    }
+    // The checks below refuse substitutions that DOS could not serve; they
+    // come after the ones above so that a command those refuse keeps its
+    // message. A network drive's entry holds its redirector's data, which no
+    // copy may share.
+    if (entry.flags & CDS_NETWORK) {
+        print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
     if (replaced.flags & CDS_NETWORK) {

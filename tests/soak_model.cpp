@@ -85,8 +85,6 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
         if (target.size() == 3 && target[2] == '\\')
             return refused(root_directory());
         FarPtr target_entry = *machine.cds(drive_index(target));
-        if (flags(machine, target_entry) & CDS_NETWORK)
-            return refused(no_target_directory(target));
         std::optional<FarPtr> joined = machine.cds(drive_index(drive));
         if (!joined)
             return refused(no_drive(drive));
@@ -97,6 +95,8 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
         if (flags(machine, *joined) & CDS_SUBST)
             return refused(join_from_substed(drive));
         // The checks of a join that DOS could not serve, after the ones above.
+        if (flags(machine, target_entry) & CDS_NETWORK)
+            return refused(no_target_directory(target));
         std::string stored = machine.cds_path(target_entry);
         if (stored[0] == upper(drive[0]))
             return refused(same_drive());
@@ -144,13 +144,14 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
         if (!names_drive(source) || !machine.change_directory(source))
             return refused(no_source_directory(source));
         FarPtr source_entry = *machine.cds(drive_index(source));
-        if (flags(machine, source_entry) & CDS_NETWORK)
-            return refused(no_source_directory(source));
         std::optional<FarPtr> virtual_entry = machine.cds(drive_index(drive));
         if (!virtual_entry)
             return refused(no_destination_drive(drive));
         if (flags(machine, *virtual_entry) & CDS_JOIN)
             return refused(subst_to_joined(drive));
+        // The checks of a substitution that DOS could not serve, after the ones above.
+        if (flags(machine, source_entry) & CDS_NETWORK)
+            return refused(no_source_directory(source));
         if (flags(machine, *virtual_entry) & CDS_NETWORK)
             return refused(subst_to_network(drive));
         std::string stored = machine.cds_path(source_entry);

@@ -103,6 +103,8 @@ const std::vector<ToolCase> tool_cases = {
     // A substitution may lead onto a joined drive, which the join would then contain.
     {"join_to_joined_drive_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs", "run graftdrv a: d:\\bin"}, "graftdrv", {"d:", "e:\\x"}, "can't join to joined drive [e:\\x].\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
     {"join_target_on_network_drive", network_d, "graftdrv", {"a:", "d:\\bin"}, "can't get target directory [d:\\bin].\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
+    // A network target, but the drive was already joined, which is checked first.
+    {"join_joined_drive_to_network_drive", {join_a_floppy, network_d[0], network_d[1]}, "graftdrv", {"a:", "d:\\bin"}, "drive [a:] is already joined.\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
     {"join_beside_join_point", {"mkdir C:\\FLOPPY2", join_a_floppy}, "graftdrv", {"b:", "c:\\floppy2"}, "", 0, {directory('C', "C:\\FLOPPY2", 6), join_count(2), path('B', "C:\\FLOPPY2"), flags('B', 0x6000), c_at_root}},
     {"join_into_itself_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs"}, "graftdrv", {"a:", "e:\\x"}, "can't join to same drive.\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
     {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin, d_at_root}},
@@ -145,6 +147,7 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_source_on_joined_drive", {join_a_floppy}, "aliasdrv", {"e:", "a:\\docs"}, "can't get source directory [a:\\docs].\n", 1, {}},
     {"subst_drive_beyond_last", {}, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {d_at_bin, d_at_root, c_at_root}},
     {"subst_source_on_network_drive", network_d, "aliasdrv", {"e:", "d:\\bin"}, "can't get source directory [d:\\bin].\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
+    {"subst_beyond_last_from_network_drive", network_d, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
     {"subst_to_network_drive", network_d, "aliasdrv", {"d:", "c:\\dos"}, "can't subst to network drive [d:].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin, d_at_root}},
 
