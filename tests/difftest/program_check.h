@@ -1,0 +1,33 @@
+// One generated program checked: built for the host as the reference and by
+// the DOS route (clang for the MSP430, llvm-link, opt, llc, the translator,
+// nasm with the runtime), run under the CPU emulator with its 80186 guard,
+// and the two runs compared.
+#pragma once
+
+#include <string>
+
+enum class Verdict {
+    same,        // the same output and exit status
+    miscompile,  // a different output or exit status
+    crash,       // the emulator stopped the program
+    hang,        // no exit within the emulator's instruction limit
+    nasm_failed, // nasm refused the translated text
+    refused,     // the translator refused a line, naming it
+    llvm_failed, // clang, llvm-link, opt or llc failed
+    bad_program, // the program itself is at fault: it does not build, or its
+                 // host run fails the sanitizer
+};
+
+struct Outcome {
+    Verdict verdict;
+    std::string reason; // refused, nasm_failed, crash: what was said, without places
+    std::string detail; // the messages or outputs in full
+};
+
+const char* verdict_name(Verdict verdict);
+
+// A finding: what must never happen to a program the route accepts.
+bool is_finding(Verdict verdict);
+
+// Builds and runs the program in directory, which must exist; its files stay.
+Outcome check_program(const std::string& source, const std::string& directory);
