@@ -387,6 +387,226 @@ __mspabi_remu:
     ret
 %endif
 
+%ifdef USES___mspabi_divi
+__mspabi_divi:
+    mov bx, dx
+    cwd
+    idiv bx
+    ret
+%endif
+
+%ifdef USES___mspabi_remi
+__mspabi_remi:
+    mov bx, dx
+    cwd
+    idiv bx
+    xchg ax, dx
+    ret
+%endif
+
+; 32-bit helpers: the first operand in DX:AX (r13:r12), the second in
+; msp_r15:CX (r15:r14), the result in DX:AX.
+%ifdef USES___mspabi_mpyl
+; The low 32 bits of the product.
+__mspabi_mpyl:
+    push si
+    mov si, ax
+    mov bx, dx
+    mul word [msp_r15]          ; low(a) * high(b)
+    xchg ax, bx
+    mul cx                      ; high(a) * low(b)
+    add bx, ax
+    xchg ax, si
+    mul cx                      ; low(a) * low(b)
+    add dx, bx
+    pop si
+    ret
+%endif
+
+%ifdef USES___mspabi_divli
+%define USES_divide32
+%endif
+%ifdef USES___mspabi_remli
+%define USES_divide32
+%endif
+%ifdef USES___mspabi_divul
+%define USES_divide32
+%endif
+%ifdef USES___mspabi_remul
+%define USES_divide32
+%endif
+
+; Each keeps SI, DI and BP, which divide32 uses, and returns through
+; divide32_restore.
+%ifdef USES___mspabi_divul
+__mspabi_divul:
+    push si
+    push di
+    push bp
+    mov bp, [msp_r15]
+    call divide32
+    jmp divide32_restore
+%endif
+
+%ifdef USES___mspabi_remul
+__mspabi_remul:
+    push si
+    push di
+    push bp
+    mov bp, [msp_r15]
+    call divide32
+    xchg ax, si
+    mov dx, di
+    jmp divide32_restore
+%endif
+
+%ifdef USES___mspabi_divli
+; The quotient is negative when the signs differ.
+__mspabi_divli:
+    push si
+    push di
+    push bp
+    mov bx, dx
+    xor bx, [msp_r15]
+    push bx
+    call divide32_signed
+    pop bx
+    jmp divide32_signed_result
+%endif
+
+%ifdef USES___mspabi_remli
+; The remainder takes the dividend's sign.
+__mspabi_remli:
+    push si
+    push di
+    push bp
+    push dx
+    call divide32_signed
+    xchg ax, si
+    mov dx, di
+    pop bx
+    jmp divide32_signed_result
+%endif
+
+%ifdef USES_divide32
+; DX:AX by BP:CX, unsigned, one quotient bit a round: the quotient in DX:AX,
+; the remainder in DI:SI.
+divide32:
+    xor si, si
+    xor di, di
+    mov bx, 32
+.step:
+    shl ax, 1
+    rcl dx, 1
+    rcl si, 1
+    rcl di, 1
+    jc .subtract                ; a remainder of 33 bits is above the divisor
+    cmp di, bp
+    jb .next
+    ja .subtract
+    cmp si, cx
+    jb .next
+.subtract:
+    sub si, cx
+    sbb di, bp
+    inc ax
+.next:
+    dec bx
+    jnz .step
+    ret
+
+; DX:AX by msp_r15:CX, as divide32, on the magnitudes of the two.
+divide32_signed:
+    mov bp, [msp_r15]
+    test dx, dx
+    jns .dividend_done
+    neg dx
+    neg ax
+    sbb dx, 0
+.dividend_done:
+    test bp, bp
+    jns divide32
+    neg bp
+    neg cx
+    sbb bp, 0
+    jmp divide32
+
+; DX:AX negated when BX is negative, then as divide32_restore.
+divide32_signed_result:
+    test bx, bx
+    jns divide32_restore
+    neg dx
+    neg ax
+    sbb dx, 0
+; SI, DI and BP as the helper found them, and back to its caller.
+divide32_restore:
+    pop bp
+    pop di
+    pop si
+    ret
+%endif
+
+; DX:AX shifted by CX (r14), one bit a round.
+%ifdef USES___mspabi_slll
+__mspabi_slll:
+    jcxz .done
+.step:
+    shl ax, 1
+    rcl dx, 1
+    loop .step
+.done:
+    ret
+%endif
+
+%ifdef USES___mspabi_srll
+__mspabi_srll:
+    jcxz .done
+.step:
+    shr dx, 1
+    rcr ax, 1
+    loop .step
+.done:
+    ret
+%endif
+
+%ifdef USES___mspabi_sral
+__mspabi_sral:
+    jcxz .done
+.step:
+    sar dx, 1
+    rcr ax, 1
+    loop .step
+.done:
+    ret
+%endif
+
+%ifdef USES_memcpy
+; void* memcpy(void* destination, const void* source, size_t count)
+memcpy:
+    push si
+    push di
+    xchg ax, di
+    mov si, dx
+    push di
+    rep movsb
+    pop ax
+    pop di
+    pop si
+    ret
+%endif
+
+%ifdef USES_memset
+; void* memset(void* destination, int value, size_t count)
+memset:
+    push di
+    mov di, ax
+    xchg ax, dx
+    rep stosb
+    xchg ax, dx
+    pop di
+    ret
+%endif
+
     section .bss
 bss_end:
 ; Beyond that, what is written before it is read, so not cleared: the program

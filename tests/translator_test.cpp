@@ -220,6 +220,50 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"bic into a register without a byte form, and into memory addressed through BX",
+     "\tmov\t#16384, r12\n\tmov\t#6, 0(r12)\n\tmov.b\t#7, r10\n\tbic.b\t0(r12), r10\n"
+     "\tmov\t#16400, r13\n\tmov\t#-1, 0(r13)\n\tbic\t0(r12), 0(r13)",
+     {{10, 1}},
+     {},
+     {{0x4010, {0xF9, 0xFF}}},
+     ""},
+    {"the status word stored to a stack slot",
+     "\tsub\t#2, r1\n\tmov\t#5, r12\n\tcmp\t#5, r12\n\tmov\tr2, 0(r1)\n\tmov\t0(r1), r13\n"
+     "\tadd\t#2, r1",
+     {},
+     {{13, 0x3}},
+     {},
+     ""},
+    {"the status word as the source of bic and bis",
+     "\tmov\t#5, r12\n\tmov\t#1, r13\n\tmov\t#1, r14\n\tclr\tr15\n\tmov\t#16400, r11\n"
+     "\tmov\t#-1, 0(r11)\n\tcmp\t#6, r12\n\tbic\tr2, r13\n\tcmp\t#4, r12\n\tbic\tr2, r14\n"
+     "\tcmp\t#5, r12\n\tbis\tr2, r15\n\tcmp\t#5, r12\n\tbic\tr2, 0(r11)",
+     {{13, 1}, {14, 0}},
+     {{15, 0x3}},
+     {{0x4010, {0xFC, 0xFF}}},
+     ""},
+    {"the carry cleared, and the carry after and and bit",
+     "\tmov\t#-2, r12\n\tclrc\n\trrc\tr12\n\tmov\t#4, r13\n\tclr\tr14\n\tbit\t#4, r13\n"
+     "\tmov\tr2, r15\n\tand\t#1, r15\n\tbit\t#2, r13\n\tjhs\t.L1\n\tbis\t#1, r14\n.L1:\n"
+     "\tand\t#4, r13\n\tjlo\t.L2\n\tbis\t#2, r14\n.L2:",
+     {{12, 0x7FFF}, {15, 1}, {14, 3}},
+     {},
+     {},
+     ""},
+    {"branches to a label, to a register's value and through a table",
+     "\tclr\tr13\n\tmov\t#.L2, r12\n\tbr\tr12\n\tmov\t#1, r13\n.L2:\n\tbr\t#.L3\n\tmov\t#2, r13\n"
+     ".L3:\n\tmov\t#2, r14\n\tbr\t.LT(r14)\n.L4:\n\tmov\t#4, r15\n\tjmp\t.L6\n.L5:\n"
+     "\tmov\t#5, r15\n.L6:",
+     {{13, 0}, {15, 5}},
+     {},
+     {},
+     "\t.section\t.rodata,\"a\",@progbits\n.LT:\n\t.short\t.L4\n\t.short\t.L5\n"},
+    {"filled data and string escapes",
+     "\tmov\t#.LD, r11\n\tmov.b\t2(r11), r12\n\tmov.b\t3(r11), r13\n\tmov.b\t4(r11), r14",
+     {{12, 7}, {13, 12}, {14, 8}},
+     {},
+     {},
+     "\t.data\n.LD:\n\t.zero\t3,7\n\t.ascii\t\"\\f\\b\"\n"},
     {"calls and the stack",
      "\tmov\t#21, r12\n\tmov\t#twice, r11\n\tcall\tr11\n\tmov\tr12, r13\n\tpush\tr13\n"
      "\tpop\tr10\n\tcall\t#twice\n\tpush\t#7\n\tpop\tr14",
@@ -297,7 +341,7 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         {"\t.section\t.init_array,\"aw\"\n", 1, "unknown section",
          "\t.section\t.init_array,\"aw\""},
         {"\tcall\t#f\n\tjeq\t.L1\n", 2, "the flags it reads are not known here", "\tjeq\t.L1"},
-        {"\tand\t#1, r12\n\tjhs\t.L1\n", 2, "the flags it reads are not known here", "\tjhs\t.L1"},
+        {"\txor\t#1, r12\n\tjhs\t.L1\n", 2, "the flags it reads are not known here", "\tjhs\t.L1"},
         {"\txor\tr12, r13\n\tmov\tr2, r14\n", 2, "the flags it reads are not known here",
          "\tmov\tr2, r14"},
         {"\tmov\tr0, r12\n", 1, "unknown use of a special register", "\tmov\tr0, r12"},
@@ -305,8 +349,7 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         // Stepping r12 (AX) past what it read sets the flags.
         {"\tcmp\t#1, r13\n\tmov\t@r12+, r14\n\tjeq\t.L1\n", 3,
          "the flags it reads are not known here", "\tjeq\t.L1"},
-        // The status word is built in BX, which then cannot address r12's word.
-        {"\tcmp\t#1, r13\n\tmov\tr2, 0(r12)\n", 2, "unknown operand form", "\tmov\tr2, 0(r12)"},
+        {"\tmov\tr2, 0(r12)\n", 1, "the flags it reads are not known here", "\tmov\tr2, 0(r12)"},
     };
     for (const Refusal& refusal : cases) {
         bool refused = false;

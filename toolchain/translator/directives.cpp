@@ -83,8 +83,8 @@ void Lowerer::directive(const Statement& statement, std::string& section,
             fail(statement.line, "unknown directive", statement.text);
         return;
     }
-    if (name == ".text" || name == ".section") {
-        std::string target = name == ".text" ? ".text" : rest.substr(0, rest.find(','));
+    if (name == ".text" || name == ".data" || name == ".bss" || name == ".section") {
+        std::string target = name == ".section" ? rest.substr(0, rest.find(',')) : name;
         if (target == ".text") {
             section = "code";
             out.push_back("section .text");
@@ -130,7 +130,15 @@ void Lowerer::directive(const Statement& statement, std::string& section,
         return;
     }
     if (name == ".zero") {
-        out.push_back(section == "bss" ? "resb " + rest : "times " + rest + " db 0");
+        // .zero N or .zero N,V: N bytes of V, 0 unless given.
+        size_t comma = rest.find(',');
+        std::string count = nasm_expression(rest.substr(0, comma), statement.line);
+        std::string value = comma == std::string::npos
+                                ? "0"
+                                : nasm_expression(rest.substr(comma + 1), statement.line);
+        if (section == "bss" && value != "0")
+            fail(statement.line, "initialised data in .bss", statement.text);
+        out.push_back(section == "bss" ? "resb " + count : "times " + count + " db " + value);
         return;
     }
     if (section == "bss")
@@ -161,8 +169,8 @@ std::string Lowerer::string_bytes(const Statement& statement, bool terminated) {
         if (i + 2 >= rest.size())
             fail(statement.line, "unknown string escape", statement.text);
         char escape = rest[++i];
-        const std::map<char, int> simple = {{'n', 10},  {'t', 9},  {'r', 13},
-                                            {'\\', 92}, {'"', 34}, {'\'', 39}};
+        const std::map<char, int> simple = {{'n', 10}, {'t', 9},   {'r', 13}, {'b', 8},
+                                            {'f', 12}, {'\\', 92}, {'"', 34}, {'\'', 39}};
         if (auto found = simple.find(escape); found != simple.end()) {
             bytes.push_back(found->second);
         } else if (escape >= '0' && escape <= '7') {

@@ -11,7 +11,7 @@ Flags flags_after(Effect effect, Flags before) {
     case Effect::subtract:
         return {Carry::inverted, true, true, true};
     case Effect::logic:
-        return {Carry::unknown, true, true, true};
+        return {Carry::not_zero, true, true, true};
     case Effect::exclusive:
         return {Carry::unknown, true, true, false};
     case Effect::rotate:
@@ -20,6 +20,20 @@ Flags flags_after(Effect effect, Flags before) {
         break;
     }
     return {};
+}
+
+const char* carry_jump(Carry carry, bool set) {
+    switch (carry) {
+    case Carry::same:
+        return set ? "jc" : "jnc";
+    case Carry::inverted:
+        return set ? "jnc" : "jc";
+    case Carry::not_zero:
+        return set ? "jnz" : "jz";
+    case Carry::unknown:
+        break;
+    }
+    return nullptr;
 }
 
 bool hold(const Flags& flags, unsigned set) {

@@ -5,8 +5,13 @@
 namespace msp430 {
 
 // How x86's carry stands to the MSP430's: after a subtract or compare the
-// MSP430 sets C when there is no borrow, x86 sets CF when there is one.
-enum class Carry { same, inverted, unknown };
+// MSP430 sets C when there is no borrow, x86 sets CF when there is one;
+// after and and bit the MSP430 sets C when the result is not 0, which x86's
+// ZF tells.
+enum class Carry { same, inverted, not_zero, unknown };
+
+// The x86 jump taken when the MSP430's C is set (or, with set false, clear).
+const char* carry_jump(Carry carry, bool set);
 
 // Which MSP430 flags the x86 flags hold at a point of the code.
 struct Flags {
@@ -19,7 +24,7 @@ enum class Effect {
     keep,      // neither the MSP430 nor the x86 form changes them
     add,       // all four, carry as x86's
     subtract,  // all four, carry inverted
-    logic,     // Z, N and V (0); the MSP430 sets C = not Z, x86 clears it
+    logic,     // Z, N and V (0); the MSP430 sets C = not Z
     exclusive, // Z and N; the MSP430's V and C differ from x86's
     rotate,    // C only
     clobber,   // the x86 form changes them where the MSP430 one does not, or

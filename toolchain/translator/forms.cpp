@@ -31,11 +31,16 @@ constexpr Form forms[] = {
     {"sub",  two,            true,  A::modify, true,  none,  E::subtract, K::none,     F::next, X::count_down,  &L::two_operand,   "sub",  nullptr},
     {"subc", two,            true,  A::modify, true,  c,     E::subtract, K::inverted, F::next, X::none,        &L::two_operand,   "sbb",  nullptr},
     {"cmp",  two,            true,  A::read,   true,  none,  E::subtract, K::none,     F::next, X::test_zero,   &L::two_operand,   "cmp",  nullptr},
+    {"and",  two,            true,  A::modify, true,  none,  E::logic,    K::none,     F::next, X::none,        &L::status_source, "and",  nullptr},
     {"and",  two,            true,  A::modify, true,  none,  E::logic,    K::none,     F::next, X::none,        &L::two_operand,   "and",  nullptr},
     {"bit",  two,            true,  A::read,   true,  none,  E::logic,    K::none,     F::next, X::none,        &L::two_operand,   "test", nullptr},
     {"xor",  two,            true,  A::modify, true,  none,  E::exclusive,K::none,     F::next, X::none,        &L::two_operand,   "xor",  nullptr},
+    {"bis",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::status_source, "or",   nullptr},
     {"bis",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::two_operand,   "or",   nullptr},
+    {"bic",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::status_source, "and",  nullptr},
     {"bic",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::clear_bits,    "and",  nullptr},
+    // clrc is bic #1, r2: only C changes, to 0, which CLC makes x86's too.
+    {"clrc", S::none,        false, A::none,   false, none,  E::keep,     K::none,     F::next, X::none,        &L::clear_carry,   "clc",  nullptr},
     // V is 0 after both forms of rra.
     {"rra",  S::destination, true,  A::modify, true,  none,  E::add,      K::none,     F::next, X::none,        &L::shift,         "sar",  nullptr},
     {"rrc",  S::destination, true,  A::modify, true,  c,     E::rotate,   K::same,     F::next, X::none,        &L::shift,         "rcr",  nullptr},
@@ -47,6 +52,9 @@ constexpr Form forms[] = {
     {"call", S::source,      false, A::none,   false, none,  E::clobber,  K::none,     F::call, X::none,        &L::call,          nullptr, nullptr},
     {"ret",  S::none,        false, A::none,   false, none,  E::clobber,  K::none,     F::ret,  X::none,        &L::ret,           nullptr, nullptr},
     {"jmp",  S::target,      false, A::none,   false, none,  E::keep,     K::none,     F::jump, X::none,        &L::jump,          "jmp",  "jmp"},
+    // br src is mov src, pc: a jump to a label, a register's value or a word
+    // of memory (a jump table's entry).
+    {"br",   S::source,      false, A::none,   false, none,  E::keep,     K::none,     F::jump, X::none,        &L::branch,        "jmp",  nullptr},
     {"jeq",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "je",   "je"},
     {"jz",   S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "je",   "je"},
     {"jne",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jne",  "jne"},

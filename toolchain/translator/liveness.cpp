@@ -46,7 +46,7 @@ bool Lowerer::any_flag_read_later() const {
 void Lowerer::require_carry(CarryIn carry_in, const Statement& statement, Emitter& e) {
     if (carry_in == CarryIn::none)
         return;
-    if (flags_.c == Carry::unknown)
+    if (flags_.c == Carry::unknown || flags_.c == Carry::not_zero)
         fail(statement.line, "the carry it reads is not known here", statement.text);
     Carry wanted = carry_in == CarryIn::same ? Carry::same : Carry::inverted;
     if (flags_.c != wanted)

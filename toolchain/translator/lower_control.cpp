@@ -29,8 +29,30 @@ bool Lowerer::jump(const Form& form, const Statement& statement, const Instructi
         fail(statement.line, "unknown operand form", statement.text);
     if (!hold(flags_, form.reads))
         fail(statement.line, "the flags it reads are not known here", statement.text);
-    e.emit(x86::jump(flags_.c == Carry::inverted ? form.x86_inverted : form.x86,
-                     in.operands[0].value));
+    // A jump on the carry alone: jhs, jc, jlo and jnc.
+    const char* mnemonic = form.reads == flag_c
+                               ? carry_jump(flags_.c, form.x86 == std::string("jc"))
+                           : flags_.c == Carry::inverted ? form.x86_inverted
+                                                         : form.x86;
+    e.emit(x86::jump(mnemonic, in.operands[0].value));
+    return true;
+}
+
+} // namespace msp430
+
+namespace msp430 {
+
+bool Lowerer::branch(const Form& form, const Statement& statement, const Instruction& in,
+                     Emitter& e, Flags&) {
+    const Operand& operand = in.operands[0];
+    if (operand.mode == Mode::imm) {
+        e.emit(x86::jump(form.x86, operand.value));
+        return true;
+    }
+    if (operand.mode == Mode::label || operand.mode == Mode::autoinc)
+        fail(statement.line, "unknown operand form", statement.text);
+    Place s = place(operand, statement);
+    e.emit(x86::jump(form.x86, s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::word)));
     return true;
 }
 

@@ -44,17 +44,59 @@ bool Lowerer::read_status(const Form&, const Statement& statement, const Instruc
         after = {};
         return true;
     }
-    // The whole word: C in bit 0, Z in 1, N in 2, V in 8, built in BX by LEA,
-    // which leaves the flags as they are; so the destination cannot be
-    // addressed through BX.
+    if (in.width == Width::byte)
+        fail(statement.line, "unknown operand form", statement.text);
+    Place d = destination(statement, in.operands[1]);
+    status_word_in_bx(statement, e);
+    if (!d.needs_bx()) {
+        e.emit(x86::op("mov", d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word), "bx"));
+        return true;
+    }
+    std::string spare;
+    Place s;
+    s.kind = Place::Kind::reg;
+    s.reg = "bx";
+    s.refs = {"bx"};
+    Place held = hold_spare(s, d, Width::word, statement, e, spare);
+    e.emit(x86::op("mov", e.memory(d, Width::word), held.reg));
+    e.release(spare);
+    return true;
+}
+
+bool Lowerer::status_source(const Form& form, const Statement& statement, const Instruction& in,
+                            Emitter& e, Flags& after) {
+    if (in.operands[0].mode != Mode::reg || in.operands[0].reg != sr)
+        return false;
+    Place d = destination(statement, in.operands[1]);
+    status_word_in_bx(statement, e);
+    Place s;
+    s.kind = Place::Kind::reg;
+    s.reg = "bx";
+    s.refs = {"bx"};
+    std::string spare;
+    if (needs_holder_besides_bx(d, in.width))
+        s = hold_spare(s, d, in.width, statement, e, spare);
+    if (std::string(form.opcode) == "bic")
+        e.emit(x86::op("not", s.reg));
+    operate(form, statement, in.width, s, d, e, after);
+    if (!spare.empty())
+        e.release(spare);
+    return true;
+}
+
+bool Lowerer::clear_carry(const Form& form, const Statement&, const Instruction&, Emitter& e,
+                          Flags& after) {
+    e.emit(x86::plain(form.x86));
+    after.c = Carry::same;
+    return true;
+}
+
+void Lowerer::status_word_in_bx(const Statement& statement, Emitter& e) {
     if (!hold(flags_, flag_c | flag_z | flag_n | flag_v))
         fail(statement.line, "the flags it reads are not known here", statement.text);
-    Place d = destination(statement, in.operands[1]);
-    if (d.needs_bx())
-        fail(statement.line, "unknown operand form", statement.text);
     e.emit(x86::op("mov", "bx", "0"));
     const std::pair<std::string, int> bits[] = {
-        {flags_.c == Carry::same ? "jnc" : "jc", 1},
+        {carry_jump(flags_.c, false), 1},
         {"jnz", 2},
         {"jns", 4},
         {"jno", 256},
@@ -65,8 +107,6 @@ bool Lowerer::read_status(const Form&, const Statement& statement, const Instruc
         e.emit(x86::op("lea", "bx", "[bx+" + std::to_string(bit) + "]"));
         e.label(label);
     }
-    e.emit(x86::op("mov", d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word), "bx"));
-    return true;
 }
 
 bool Lowerer::read_status_bit(const Statement& statement, const Operand& operand, Emitter& e) {
@@ -77,9 +117,8 @@ bool Lowerer::read_status_bit(const Statement& statement, const Operand& operand
             return false;
         const Instruction& next = statements_[i].instruction;
         size_t count = with_one ? 2 : 1;
-        return next.opcode == opcode && next.width == Width::word &&
-               next.operands.size() == count && next.operands.back().mode == Mode::reg &&
-               next.operands.back().reg == operand.reg &&
+        return next.opcode == opcode && next.operands.size() == count &&
+               next.operands.back().mode == Mode::reg && next.operands.back().reg == operand.reg &&
                (!with_one || (next.operands[0].mode == Mode::imm && next.operands[0].value == "1"));
     };
     size_t shifts = 0;
@@ -89,7 +128,7 @@ bool Lowerer::read_status_bit(const Statement& statement, const Operand& operand
         return false;
     const char* skip = nullptr;
     if (shifts == 0 && flags_.c != Carry::unknown)
-        skip = flags_.c == Carry::same ? "jnc" : "jc";
+        skip = carry_jump(flags_.c, false);
     else if (shifts == 1 && flags_.z)
         skip = "jnz";
     else if (shifts == 2 && flags_.n)

@@ -32,13 +32,18 @@ bool Lowerer::clear_bits(const Form& form, const Statement& statement, const Ins
     check_destination(statement, in);
     if (s.kind == Place::Kind::imm) {
         s.value = "~(" + s.value + ")";
-    } else {
-        if (d.needs_bx() || in.operands[0].mode == Mode::autoinc)
-            fail(statement.line, "unknown operand form", statement.text);
-        s = load_into_bx(s, in.width, e);
-        e.emit(x86::op("not", "bx"));
+        operate(form, statement, in.width, s, d, e, after);
+        return true;
     }
+    if (in.operands[0].mode == Mode::autoinc)
+        fail(statement.line, "unknown operand form", statement.text);
+    std::string spare;
+    s = needs_holder_besides_bx(d, in.width) ? hold_spare(s, d, in.width, statement, e, spare)
+                                             : load_into_bx(s, in.width, e);
+    e.emit(x86::op("not", s.reg));
     operate(form, statement, in.width, s, d, e, after);
+    if (!spare.empty())
+        e.release(spare);
     return true;
 }
 
@@ -158,6 +163,27 @@ Place Lowerer::load_into_bx(const Place& s, Width width, Emitter& e) {
     bx.reg = "bx";
     bx.refs = {"bx"};
     return bx;
+}
+
+bool Lowerer::needs_holder_besides_bx(const Place& d, Width width) const {
+    return d.needs_bx() ||
+           (width == Width::byte && d.kind == Place::Kind::reg && !x86::has_byte_form(d.reg));
+}
+
+Place Lowerer::hold_spare(const Place& s, const Place& d, Width width, const Statement& statement,
+                          Emitter& e, std::string& spare) {
+    spare = spare_register(s, d, width, statement);
+    e.hold(spare);
+    if (s.kind == Place::Kind::reg)
+        e.emit(x86::op("mov", spare, s.reg));
+    else
+        e.emit(x86::op("mov", width == Width::byte ? x86::low_byte(spare) : spare,
+                       s.kind == Place::Kind::imm ? s.value : e.memory(s, width)));
+    Place held;
+    held.kind = Place::Kind::reg;
+    held.reg = spare;
+    held.refs = {spare};
+    return held;
 }
 
 bool Lowerer::shortcut(const Form& form, const std::string& value, const Place& d, Width width,

@@ -40,6 +40,13 @@ class Lowerer {
     // mov r2, dst: the status word, or one bit of it. Declines other moves.
     bool read_status(const Form& form, const Statement& statement, const Instruction& in,
                      Emitter& e, Flags& after);
+    // and, bis or bic with the status word as the source (bic r2, dst: dst
+    // &= ~SR). Declines other sources.
+    bool status_source(const Form& form, const Statement& statement, const Instruction& in,
+                       Emitter& e, Flags& after);
+    // clrc: C cleared, the other flags kept.
+    bool clear_carry(const Form& form, const Statement& statement, const Instruction& in,
+                     Emitter& e, Flags& after);
     // rra, rrc: a one-operand x86 form on the destination.
     bool shift(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
                Flags& after);
@@ -61,6 +68,8 @@ class Lowerer {
              Flags& after);
     bool jump(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
               Flags& after);
+    bool branch(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
+                Flags& after);
 
   private:
     std::vector<std::string> lower_all();
@@ -138,6 +147,18 @@ class Lowerer {
 
     // The source's word in BX (for bic).
     Place load_into_bx(const Place& s, Width width, Emitter& e);
+
+    // A source value in a register of its own, for an operation on d: BX,
+    // unless the operation needs BX for d (an address in BX, or a byte of a
+    // register without byte form), then a spare register, held on the stack
+    // for the instruction and named in spare.
+    bool needs_holder_besides_bx(const Place& d, Width width) const;
+    Place hold_spare(const Place& s, const Place& d, Width width, const Statement& statement,
+                     Emitter& e, std::string& spare);
+
+    // The status word in BX: C in bit 0, Z in 1, N in 2, V in 8, built by
+    // LEA, which leaves the flags as they are.
+    void status_word_in_bx(const Statement& statement, Emitter& e);
 
     // The row's shorter x86 form for an immediate source, where it applies.
     bool shortcut(const Form& form, const std::string& value, const Place& d, Width width,
