@@ -4,12 +4,15 @@
 // difftest --reduce SEED DIR: shrinks the finding of a seed's program and
 //     writes it to DIR, as C++ (reduced.cpp), as llc's MSP430 assembly and as
 //     the translation.
+// difftest --files FILE...: checks programs written out, as the reducer
+//     leaves them; exits 1 on any finding.
 // difftest --program SEED: prints the seed's program.
 // difftest --check SEED DIR: checks the seed's program, leaving its files in
 //     DIR, and prints the outcome.
 #include "program_check.h"
 #include "program_generator.h"
 #include "reducer.h"
+#include "tests/test_files.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,8 +71,19 @@ int check_range(uint32_t first, uint32_t count, const std::string& findings) {
     Tally tally;
     bool found = false;
     auto start = std::chrono::steady_clock::now();
+    // Programs go in batches, whose references are built in one compile.
+    constexpr uint32_t batch_size = 25;
+    std::vector<std::string> sources;
+    std::vector<Reference> references;
     for (uint32_t seed = first; seed - first < count; ++seed) {
-        Outcome outcome = check_program(generate_program(seed), work.path);
+        uint32_t index = (seed - first) % batch_size;
+        if (index == 0) {
+            sources.clear();
+            for (uint32_t next = seed; next - seed < batch_size && next - first < count; ++next)
+                sources.push_back(generate_program(next));
+            references = host_references(sources, work.path);
+        }
+        Outcome outcome = check_program(sources[index], references[index], work.path);
         tally.add(program_kind(seed), outcome);
         if (!is_finding(outcome.verdict))
             continue;
@@ -124,6 +139,17 @@ int main(int argc, char** argv) {
         std::fputs(generate_program(number(argv[2])).c_str(), stdout);
         return 0;
     }
+    if (argc >= 3 && first == "--files") {
+        WorkDirectory work;
+        bool found = false;
+        for (int i = 2; i < argc; ++i) {
+            Outcome outcome = check_program(read_text(argv[i]), work.path);
+            std::printf("%s: %s %s\n%s", argv[i], verdict_name(outcome.verdict),
+                        outcome.reason.c_str(), outcome.detail.c_str());
+            found |= outcome.verdict != Verdict::same;
+        }
+        return found ? 1 : 0;
+    }
     if (argc == 4 && first == "--check") {
         fs::create_directories(argv[3]);
         Outcome outcome = check_program(generate_program(number(argv[2])), argv[3]);
@@ -137,6 +163,7 @@ int main(int argc, char** argv) {
         return check_range(number(argv[1]), number(argv[2]), argc == 5 ? argv[4] : "");
     std::fprintf(stderr, "usage: difftest FIRST COUNT [--findings DIR]\n"
                          "       difftest --reduce SEED DIR\n"
+                         "       difftest --files FILE...\n"
                          "       difftest --program SEED\n"
                          "       difftest --check SEED DIR\n");
     return 2;

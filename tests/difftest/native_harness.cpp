@@ -4,6 +4,7 @@
 #include "dos/runtime.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 uint8_t dos_memory[1 << 20];
@@ -37,10 +38,13 @@ void console_write_char(char c) {
     std::putchar(c);
 }
 
-extern "C" int difftest_main();
+// The entries of the programs built together; the argument picks one.
+extern int (*const difftest_programs[])();
 
-int main() {
-    int status = difftest_main() & 0xFF;
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 255;
+    int status = difftest_programs[std::atoi(argv[1])]() & 0xFF;
     std::fflush(stdout);
     return status;
 }

@@ -1,10 +1,11 @@
 // One generated program checked: built for the host as the reference and by
-// the DOS route (clang for the MSP430, llvm-link, opt, llc, the translator,
-// nasm with the runtime), run under the CPU emulator with its 80186 guard,
-// and the two runs compared.
+// the DOS route (clang for the MSP430, llvm-link, opt, the guard on llc's
+// input, llc, the translator, nasm with the runtime), run under the CPU
+// emulator with its 80186 guard, and the two runs compared.
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class Verdict {
     same,        // the same output and exit status
@@ -29,5 +30,20 @@ const char* verdict_name(Verdict verdict);
 // A finding: what must never happen to a program the route accepts.
 bool is_finding(Verdict verdict);
 
-// Builds and runs the program in directory, which must exist; its files stay.
+// A program's run on the host, or what kept it from one.
+struct Reference {
+    std::string problem; // empty when it built and ran cleanly
+    int status = 0;
+    std::string output;
+};
+
+// The host runs of programs, built together in one compile, in directory.
+std::vector<Reference> host_references(const std::vector<std::string>& sources,
+                                       const std::string& directory);
+
+// Builds the program by the DOS route in directory, which must exist, runs
+// it and compares it with its reference; the files stay.
+Outcome check_program(const std::string& source, const Reference& reference,
+                      const std::string& directory);
+// The same, the reference made first.
 Outcome check_program(const std::string& source, const std::string& directory);

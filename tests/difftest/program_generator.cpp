@@ -318,8 +318,8 @@ void Generator::declarations() {
         for (int k = 0; k < 4; ++k)
             values += (k ? ", " : "") + literal(type);
         bool constant = chance(50);
-        line(std::string(constant ? "const " : "") + type.name() + " " + name + "[4] = {" + values +
-             "};");
+        line(std::string(constant ? "[[maybe_unused]] const " : "") + type.name() + " " + name +
+             "[4] = {" + values + "};");
         arrays_.push_back({name, type, constant});
     }
     global_arrays_ = arrays_.size();
@@ -331,7 +331,7 @@ void Generator::declarations() {
         for (char c : text)
             escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
         std::string name = fresh("s");
-        line("const char " + name + "[] = \"" + escaped + "\";");
+        line("[[maybe_unused]] const char " + name + "[] = \"" + escaped + "\";");
         strings_.push_back({name, int(text.size())});
     }
     std::string values;
