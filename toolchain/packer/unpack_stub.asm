@@ -16,12 +16,11 @@
 marker equ 8000h
 
 ; Where an ADD DX, DX has shifted the marker out into CF and left DX empty:
-; the next sixteen bits, the first of them in CF, then on at the label. INC,
-; unlike ADD, leaves CF alone, so ADC shifts the marker in again behind them.
+; the next sixteen bits, the first of them in CF, then on at the label. AX is
+; lost.
 %macro refill 1
-    mov dx, [si]
-    inc si
-    inc si                      ; INC keeps CF: the marker, for ADC
+    lodsw                       ; LODSW and XCHG leave CF alone, so ADC
+    xchg ax, dx                 ; shifts the marker in again behind the bits
     adc dx, dx
     jmp %1
 %endmacro
@@ -35,7 +34,8 @@ start:
     rep movsw
     ret
 
-; SI: the stream; DI: the image; DX: bits still to come, ahead of the marker.
+; SI: the stream; DI: the image; DX: bits still to come, ahead of the marker;
+; BX: a match's offset.
 ; A bit is DX's top one, shifted out into CF; the word of the next sixteen comes
 ; in out of line, by refill, where the marker leaves DX. A gamma's first bit is
 ; read where it is needed, as most gammas end there. Each item starts with
@@ -66,18 +66,19 @@ match:
 .near:
     mov ah, cl
     lodsb                       ; the low seven, above the length's first bit
-    shr ax, 1                   ; AX = the offset, CF = the length's first bit
+    shr ax, 1                   ; the offset, CF = the length's first bit
+    xchg ax, bx                 ; BX = the offset, clear of refills
     jz gamma.done               ; offset 0 ends the stream
     mov cl, 1                   ; CH is 0: the length's gamma from 1
     jc .copy
     call gamma
 .copy:
     inc cx                      ; the length
-    neg ax
-    add ax, di
-    xchg ax, si
+    neg bx
+    add bx, di
+    xchg bx, si
     rep movsb
-    xchg ax, si
+    xchg bx, si
 flag:
     add dx, dx
     jz refill_flag
