@@ -5,11 +5,12 @@ FarPtr get_list_of_lists() {
     return dos_get_list_of_lists();
 }
 
+// The List of Lists is asked for at each read rather than held across them,
+// which leaves the 16-bit code fewer values to keep.
 FarPtr drive_cds(int16_t index) {
-    FarPtr lol = get_list_of_lists();
-    if (index < 0 || index >= far_read8(lol.plus(list_of_lists::last_drive)))
+    if (index < 0 || index >= far_read8(get_list_of_lists().plus(list_of_lists::last_drive)))
         return null_far_ptr;
-    FarPtr array = far_read_ptr(lol.plus(list_of_lists::cds_array));
+    FarPtr array = far_read_ptr(get_list_of_lists().plus(list_of_lists::cds_array));
     return array.plus(static_cast<uint16_t>(cds_entry::size * index));
 }
 
