@@ -206,6 +206,12 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a byte moved into a register without a byte form, its high byte unread",
+     "\tmov\t#4660, r12\n\tmov.b\tr12, r10\n\tmov.b\tr10, r13\n\tclr\tr10",
+     {{13, 0x34}, {10, 0}},
+     {},
+     {},
+     ""},
     {"stack addresses",
      "\tsub\t#4, r1\n\tmov\tr1, r12\n\tadd\t#2, r12\n\tmov\t#7, 0(r12)\n\tmov\t2(r1), r13\n"
      "\tmov\tr1, r14\n\tadd\t#-2, r14\n\tsub\tr1, r14\n\tadd\t#4, r1",

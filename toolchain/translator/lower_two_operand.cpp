@@ -83,6 +83,12 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         return;
     }
 
+    if (d_lacks_byte && move && !high_byte_needed_ && s.kind == Place::Kind::reg) {
+        // A byte moved into SI, DI or BP whose high byte nothing reads: the
+        // whole word moves.
+        e.emit(x86::op("mov", d.reg, s.reg));
+        return;
+    }
     if (d_lacks_byte) {
         // A byte operation on SI, DI, BP or SP goes through BL.
         std::string spare;
