@@ -34,7 +34,8 @@ void set_word(Bytes& bytes, size_t at, unsigned word) {
 
 // The image starts with its memory check, as the runtime's start has it:
 //   mov ax, cs / add ax, paragraphs / cmp ax, [2] / jbe past the refusal
-// The check and the refusal behind it stay unpacked.
+// The check and the refusal behind it, up to where the jbe goes forward to,
+// stay unpacked.
 struct MemoryCheck {
     size_t size;         // the bytes up to where the jbe goes
     unsigned paragraphs; // the memory the image asks for
@@ -48,7 +49,7 @@ std::optional<MemoryCheck> read_memory_check(const Bytes& image) {
     constexpr uint8_t add_ax = 0x05, jbe = 0x76;
     if (image.size() < 11 || !std::equal(mov_ax_cs, mov_ax_cs + 2, image.begin()) ||
         image[2] != add_ax || !std::equal(cmp_ax_memory_top, cmp_ax_memory_top + 4, &image[5]) ||
-        image[9] != jbe)
+        image[9] != jbe || image[10] >= 0x80)
         return std::nullopt;
     MemoryCheck check{11u + image[10], word_at(image, paragraphs_at)};
     if (check.size > image.size())
@@ -56,9 +57,9 @@ std::optional<MemoryCheck> read_memory_check(const Bytes& image) {
     return check;
 }
 
-// The stub starts with mov $words, %cx; mov $copy, %di; mov $decoder, %si, and
-// its decoder with mov $stream, %si; mov $image, %di, the stream and decoder
-// offsets as if the stub were loaded at 100h and copied to 0.
+// The stub starts with mov cx, words / mov di, copy / mov si, decoder, and its
+// decoder with mov si, stream / mov di, image, the addresses as if the stub
+// were loaded at 100h and copied to 0.
 struct StubLayout {
     size_t decoder; // the decoder's offset in the stub
 };
@@ -116,8 +117,8 @@ int main(int argc, char** argv) {
     // one byte beyond the file) to the first even address above both the
     // image and the file, so that neither the copy nor the decoding overlaps.
     size_t stub_at = check->size;
-    size_t copied = stub_at + layout->decoder;
-    size_t words = (program.size() - copied + 1) / 2;
+    size_t decoder = stub_at + layout->decoder;
+    size_t words = (program.size() - decoder + 1) / 2;
     size_t copy = (load_address + std::max(image->size(), program.size()) + 1) & ~size_t{1};
     size_t end = copy + 2 * words + stub_stack;
     if (end > segment_size)
@@ -126,8 +127,7 @@ int main(int argc, char** argv) {
                     " bytes of its segment");
     set_word(program, stub_at + words_at, static_cast<unsigned>(words));
     set_word(program, stub_at + copy_at, static_cast<unsigned>(copy));
-    set_word(program, stub_at + decoder_at, static_cast<unsigned>(load_address + copied));
-    size_t decoder = stub_at + layout->decoder;
+    set_word(program, stub_at + decoder_at, static_cast<unsigned>(load_address + decoder));
     set_word(program, decoder + 1, static_cast<unsigned>(copy + word_at(program, decoder + 1)));
     set_word(program, decoder + 4, static_cast<unsigned>(stub_at + word_at(program, decoder + 4)));
     unsigned paragraphs = static_cast<unsigned>((end + 15) / 16);

@@ -1,13 +1,13 @@
-; The unpacking stub of a packed .COM program. The program starts with the
-; image's own first bytes, its memory check, which the packer keeps as they
-; are and makes ask for the memory that the unpacking takes as well; the stub
-; follows them, then the packed rest of the image. The stub moves the decoder
-; and the packed bytes above the image's place, decodes the rest of the image
-; behind its first bytes and runs it there, past the check that has passed,
-; as if DOS had loaded it. FORMAT.md beside this file gives the stream.
+; The unpacking stub of a packed .COM program, which is laid out as: the
+; image's first bytes as they stand (its memory check, which the packer makes
+; ask for the memory that unpacking takes too), this stub, then the rest of
+; the image packed. The stub copies its decoder and the packed bytes above the
+; image's place, decodes the rest of the image behind its first bytes and runs
+; it from there, past the check, as if DOS had loaded it. FORMAT.md beside
+; this file gives the stream.
 ;
-; The packer fills in the stub's addresses, as the placeholders below say:
-; the words that count, the copy's address, and the prefix that moves the rest.
+; The packer fills in the count and the copy's address below, and adds the
+; copy's address or the length of the image's first bytes where marked so.
     cpu 8086
     org 100h
 
@@ -28,7 +28,7 @@ marker equ 8000h
 start:
     mov cx, 0                   ; the words of the decoder and the packed image
     mov di, 0                   ; the copy's address
-    mov si, decoder             ; + the prefix
+    mov si, decoder             ; + the first bytes' length
     cld
     push di
     rep movsw
@@ -42,7 +42,7 @@ start:
 ; CX = 0, as the copy before it leaves it.
 decoder:
     mov si, packed - decoder    ; + the copy's address
-    mov di, 100h                ; + the prefix
+    mov di, 100h                ; + the first bytes' length
     push di                     ; where the last ret goes
     mov dx, marker
     jmp flag
