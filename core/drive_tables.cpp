@@ -85,8 +85,8 @@ void copy_path(CdsEntry& destination, const CdsEntry& source) {
     far_read_bytes(source.address.plus(cds_entry::path), destination.path, cds_entry::path_size);
 }
 
-void return_to_own_root(CdsEntry& entry, char drive_letter) {
-    entry.path[0] = ascii_upper(drive_letter);
+void return_to_own_root(CdsEntry& entry, int16_t index) {
+    entry.path[0] = static_cast<char>('A' + index);
     entry.path[1] = ':';
     entry.path[2] = '\\';
     entry.path[3] = '\0';

@@ -133,4 +133,4 @@ void copy_path(CdsEntry& destination, const CdsEntry& source);
 // Takes an entry back to its own drive's root, as a detach leaves it: path
 // "X:\" (the rest of the field left alone), root_offset at the backslash, and
 // the current directory to be looked up afresh.
-void return_to_own_root(CdsEntry& entry, char drive_letter);
+void return_to_own_root(CdsEntry& entry, int16_t index);

@@ -131,7 +131,7 @@ bool unjoin_drive(const char* drive) {
         return false;
     }
     add_to_join_count(-1);
-    return_to_own_root(entry, drive[0]);
+    return_to_own_root(entry, drive_index(drive[0]));
     entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
     cds_write(entry);
     return true;

@@ -93,12 +93,10 @@ bool unsubst_drive(const char* drive) {
         print_formatted("drive [%c:] is not substed drive.\n", drive);
         return false;
     }
-    return_to_own_root(entry, drive[0]);
-    // The packed entry's dpb is misaligned: test the block, not the member.
+    return_to_own_root(entry, index);
     // DOS links the blocks in no fixed order: each names its drive.
-    FarPtr block = drive_dpb(index);
-    entry.dpb = block;
-    if (block.is_null())
+    entry.dpb = drive_dpb(index);
+    if (entry.dpb.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
     entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
     cds_write(entry);
