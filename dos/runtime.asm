@@ -66,7 +66,7 @@ split_command_tail:
 .bounded:
     cbw
     mov bx, ax
-    mov byte [si+bx], 0
+    mov [si+bx], ah             ; the text ends there
     mov di, arguments
     mov ax, program_name
     stosw
@@ -307,10 +307,10 @@ console_format_text:
     cmp al, '%'
     jne .put
     lodsb
-    mov cx, 0FFFFh              ; %s: the whole text
+    mov cx, 1                   ; %c: the text's first character
     cmp al, 's'
-    je .argument
-    mov cx, 1                   ; %c: its first character
+    jne .argument
+    neg cx                      ; %s: all of it, FFFFh characters at most
 .argument:
     push si
     mov si, dx
@@ -353,12 +353,12 @@ console_put:
 console_flush:
     push cx
     push dx
+    xor cx, cx
+    xchg cx, [console_used]     ; the count, and the buffer empty again
     mov ah, 40h
     mov bx, 1
-    mov cx, [console_used]
     mov dx, console_buffer
     int 21h
-    mov word [console_used], 0
     pop dx
     pop cx
     ret
