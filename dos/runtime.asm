@@ -27,15 +27,12 @@ start:
     cmp ax, [psp_memory_top]
     jbe enough_memory
     mov dx, no_memory_text
-    mov cx, no_memory_size
-    mov bx, 1
-    mov ah, 40h
+    mov ah, 9                   ; the text up to its '$', to standard output
     int 21h
     mov ax, 4C01h
     int 21h
 no_memory_text:
-    db "Not enough memory.", 13, 10
-no_memory_size equ $ - no_memory_text
+    db "Not enough memory.", 13, 10, "$"
 enough_memory:
     cld
     mov di, bss_start           ; DOS does not zero what lies beyond the file

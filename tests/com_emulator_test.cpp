@@ -223,7 +223,7 @@ TEST_F(ComEmulatorTest, GuardsStopMisbehavingPrograms) {
         const char* fault;
     };
     const Case cases[] = {
-        {"unknown_function", {}, "1000:0102: unknown INT 21h function 09h"},
+        {"unknown_function", {}, "1000:0102: unknown INT 21h function 0Ah"},
         {"video", {}, "1000:0103: unserved interrupt 10h"},
         {"invalid", {}, "1000:0101: ud2 (0F 0B): the 80186 has no two-byte opcodes (0Fh)"},
         {"i386",

@@ -4,6 +4,7 @@
 
 namespace {
 enum class DosFunction : uint8_t {
+    write_string = 0x09,
     get_current_drive = 0x19,
     get_version = 0x30,
     change_directory = 0x3B,
@@ -71,6 +72,23 @@ DosCallResult serve_change_directory(DosMachine& machine, DosRegisters& r) {
     return returned;
 }
 
+// DS:DX: the text, ended by a '$' within its segment.
+DosCallResult serve_write_string(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
+    constexpr uint8_t end = '$';
+    std::string text;
+    for (uint16_t i = 0;; ++i) {
+        uint8_t byte = machine.read8(FarPtr{static_cast<uint16_t>(r.dx + i), r.ds});
+        if (byte == end)
+            break;
+        if (i == 0xFFFF)
+            return refused("INT 21h function 09h on a text that no '$' ends");
+        text += static_cast<char>(byte);
+    }
+    caller.output += text;
+    set_al(r, end);
+    return returned;
+}
+
 // BX: the handle, DS:DX: the bytes, CX: how many.
 DosCallResult serve_write_handle(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
     if (r.bx != standard_output)
@@ -117,6 +135,8 @@ DosCallResult serve_get_list_of_lists(DosRegisters& r) {
 DosCallResult serve_dos_call(DosMachine& machine, DosRegisters& registers, DosCaller& caller) {
     uint8_t function = static_cast<uint8_t>(registers.ax >> 8);
     switch (static_cast<DosFunction>(function)) {
+    case DosFunction::write_string:
+        return serve_write_string(machine, registers, caller);
     case DosFunction::get_current_drive:
         return serve_get_current_drive(machine, registers);
     case DosFunction::get_version:
