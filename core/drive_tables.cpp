@@ -71,14 +71,17 @@ int16_t drive_index(char c) {
     return static_cast<int16_t>(static_cast<unsigned char>(ascii_upper(c)) - 'A');
 }
 
-bool lies_within(const char* path, const char* directory) {
+const char* lies_within(const char* path, const char* directory) {
     for (uint16_t i = 0; i < cds_entry::path_size; ++i) {
-        if (directory[i] == '\0')
-            return path[i] == '\0' || path[i] == '\\';
+        if (directory[i] == '\0') {
+            if (path[i] == '\0' || path[i] == '\\')
+                return path + i;
+            break;
+        }
         if (directory[i] != path[i])
-            return false;
+            break;
     }
-    return false;
+    return nullptr;
 }
 
 void copy_path(CdsEntry& destination, const CdsEntry& source) {

@@ -117,9 +117,10 @@ void cds_write(const CdsEntry& entry);
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...
 int16_t drive_index(char c);
 
-// True when a stored path is directory or lies below it. Compares at most a
-// path field, so neither text needs its terminator within it.
-bool lies_within(const char* path, const char* directory);
+// When a stored path is directory or lies below it, the rest of the path
+// behind directory (its terminator or a backslash); else null. Compares at
+// most a path field, so neither text needs its terminator within it.
+const char* lies_within(const char* path, const char* directory);
 
 // True when a stored path is a drive's root, "X:\".
 constexpr bool is_bare_root(const char* path) {
