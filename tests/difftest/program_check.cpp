@@ -164,6 +164,7 @@ Outcome check_program(const std::string& source, const Reference& reference,
                       const std::string& directory) {
     const std::string d = directory + "/";
     std::ofstream(d + "program.cpp") << source;
+    std::ofstream(d + "host.out") << reference.output;
     const std::string errors = d + "errors";
     if (!reference.problem.empty())
         return {Verdict::bad_program, reference.problem.substr(0, reference.problem.find(':')),
