@@ -67,7 +67,9 @@ void cds_write(const CdsEntry& entry) {
     far_write_bytes(entry.address, entry.bytes(), cds_entry::size);
 }
 
-int16_t drive_index(char c) {
+// Kept out of line: the tools ask it of many arguments, and in the 16-bit
+// code each inline copy of the upper-casing costs more than a call.
+[[gnu::noinline]] int16_t drive_index(char c) {
     return static_cast<int16_t>(static_cast<unsigned char>(ascii_upper(c)) - 'A');
 }
 
