@@ -60,8 +60,13 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
         print_formatted("This program requires DOS-5.\n");
         return 1;
     }
-    bool detach = is_delete_switch(argv[1]) || is_delete_switch(argv[2]);
-    const char* drive = detach && is_delete_switch(argv[1]) ? argv[2] : argv[1];
+    // The delete switch may stand on either side of the drive.
+    bool detach = true;
+    const char* drive = argv[1];
+    if (is_delete_switch(drive))
+        drive = argv[2];
+    else if (!is_delete_switch(argv[2]))
+        detach = false;
     if (!is_drive_argument(drive)) {
         operations.print_usage();
         return 1;
