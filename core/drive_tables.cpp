@@ -10,8 +10,8 @@ FarPtr get_list_of_lists() {
 FarPtr drive_cds(int16_t index) {
     if (index < 0 || index >= far_read8(get_list_of_lists().plus(list_of_lists::last_drive)))
         return null_far_ptr;
-    FarPtr array = far_read_ptr(get_list_of_lists().plus(list_of_lists::cds_array));
-    return array.plus(static_cast<uint16_t>(cds_entry::size * index));
+    uint16_t offset = static_cast<uint16_t>(cds_entry::size * index);
+    return far_read_ptr(get_list_of_lists().plus(list_of_lists::cds_array)).plus(offset);
 }
 
 FarPtr drive_dpb(int16_t index) {
