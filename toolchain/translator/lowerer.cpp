@@ -115,8 +115,10 @@ void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t f
         high_zero_[static_cast<size_t>(in.operands[0].reg)] = false;
     bool has_destination =
         form.shape == Shape::destination || form.shape == Shape::source_destination;
+    if (!has_destination || in.operands.empty() || !writes_destination(form))
+        return;
     const Operand& d = in.operands.back();
-    if (!has_destination || d.mode != Mode::reg || d.reg < 0 || !writes_destination(form))
+    if (d.mode != Mode::reg || d.reg < 0)
         return;
     bool small_constant =
         form.destination == Access::write && in.operands[0].mode == Mode::imm &&
