@@ -116,8 +116,9 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
 }
 
 bool unjoin_drive(const char* drive) {
+    int16_t index = drive_index(drive[0]);
     CdsEntry entry;
-    if (!read_drive_entry(drive_index(drive[0]), entry)) {
+    if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return false;
     }
@@ -131,7 +132,16 @@ bool unjoin_drive(const char* drive) {
         return false;
     }
     add_to_join_count(-1);
-    return_to_own_root(entry, drive_index(drive[0]));
+    // Directories at or below the join point cached clusters of the joined
+    // drive, which mean other directories once it is gone.
+    CdsEntry other;
+    for (int16_t other_index = 0; read_drive_entry(other_index, other); ++other_index)
+        if (other_index != index && (other.flags & CDS_NETWORK) == 0 &&
+            lies_within(other.path, entry.path)) {
+            other.start_cluster = cds_entry::cluster_not_looked_up;
+            cds_write(other);
+        }
+    return_to_own_root(entry, index);
     entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
     cds_write(entry);
     return true;

@@ -129,6 +129,13 @@ ModelAnswer TableModel::unjoin(const std::string& drive) {
     if (count == 0)
         return refused(join_count_error(0));
     machine.write8(join_count_address, count - 1);
+    std::string point = machine.cds_path(*entry);
+    for (int other = 0; machine.cds(other); ++other) {
+        FarPtr other_entry = *machine.cds(other);
+        if (other != drive_index(drive) && !(flags(machine, other_entry) & CDS_NETWORK) &&
+            at_or_below(machine.cds_path(other_entry), point))
+            machine.write16(other_entry.plus(cds_entry::start_cluster), 0xFFFF);
+    }
     machine.write16(entry->plus(cds_entry::root_offset), 2);
     write_bare_root(machine, *entry, drive_index(drive));
     set_flags(machine, *entry, flags(machine, *entry) & ~CDS_JOIN);

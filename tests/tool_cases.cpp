@@ -118,6 +118,8 @@ const std::vector<ToolCase> tool_cases = {
     {"unjoin_long_switch", {join_a_floppy}, "graftdrv", {"-delete", "A:"}, "", 0, unjoined_a},
     // A join by another program may have left the cluster of the directory before it.
     {"unjoin_forgets_cached_cluster", {join_a_floppy, "poke A start_cluster 2"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('A', 0xFFFF)}},
+    // DOS's cached clusters at or below the join point were the joined drive's.
+    {"unjoin_forgets_clusters_cached_within_join_point", {join_a_floppy, "run aliasdrv e: c:\\floppy", "cd E:\\DOCS", "run aliasdrv b: c:\\floppy\\docs", "poke B start_cluster 2", "poke B flags 0xC080", "cd D:\\BIN", "cd C:\\FLOPPY"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('C', 0xFFFF), start_cluster('E', 0xFFFF)}},
     {"unjoin_not_joined", {join_a_floppy}, "graftdrv", {"b:", "/d"}, "drive [b:] is not joined drive.\n", 1, {}},
     {"unjoin_beyond_last", {}, "graftdrv", {"q:", "/dx"}, "can't get drive [q:].\n", 1, {}},
     {"unjoin_with_count_zero", {join_a_floppy, "poke join_count 0"}, "graftdrv", {"a:", "/d"}, "ERROR: number of joined drive is 0?", 1, {}},

@@ -130,6 +130,21 @@ std::string join_point_fault(const Command& command, const DosMachine& before,
     }
     return "";
 }
+
+// Why an unjoin left a cluster cached in a directory at or below the join
+// point, where it would lead into another directory of the drive.
+std::string cached_cluster_fault(const DosMachine& before, const DosMachine& after, int drive) {
+    std::string point = before.cds_path(*before.cds(drive));
+    for (int other = 0; after.cds(other); ++other) {
+        FarPtr entry = *after.cds(other);
+        if (other != drive && (flags_of(after, entry) & CDS_NETWORK) == 0 &&
+            at_or_below(after.cds_path(entry), point) &&
+            after.read16(entry.plus(cds_entry::start_cluster)) != 0xFFFF)
+            return std::string{"an unjoin left the cached cluster of "} +
+                   static_cast<char>('A' + other) + ":";
+    }
+    return "";
+}
 } // namespace
 
 std::string table_fault(Tool tool, const Command& command, const DosMachine& before,
@@ -157,11 +172,17 @@ std::string table_fault(Tool tool, const Command& command, const DosMachine& bef
             allowed.push_back(DosMachine::linear(join_count_address));
             if ((changed_flags & ~CDS_JOIN) != 0)
                 return "a join changed flag bits other than its own";
-            if (command.kind == Command::Attach) {
-                std::string fault = join_point_fault(command, before, after, index);
-                if (!fault.empty())
-                    return fault;
-            }
+            std::string fault = command.kind == Command::Attach
+                                    ? join_point_fault(command, before, after, index)
+                                    : cached_cluster_fault(before, after, index);
+            if (!fault.empty())
+                return fault;
+            // An unjoin forgets the clusters cached at or below the join point.
+            std::string point = before.cds_path(entry);
+            for (int other = 0; command.kind == Command::Detach && before.cds(other); ++other)
+                if ((flags_of(before, *before.cds(other)) & CDS_NETWORK) == 0 &&
+                    at_or_below(before.cds_path(*before.cds(other)), point))
+                    allow(allowed, *before.cds(other), cds_entry::start_cluster, 2);
         } else if (command.kind == Command::Attach) {
             if ((flags_of(before, entry) & CDS_NETWORK) ||
                 (flags_of(before, *before.cds(oracle::drive_index(command.directory))) &

@@ -93,13 +93,17 @@ A:\ALIASDRV D: /D
 IF NOT ERRORLEVEL 1 ECHO [status 0]
 DIR /B D:\
 
-ECHO == unjoin B:
+ECHO == unjoin B: with C:'s current directory inside the join point
+CD C:\FLOPPY\DOCS
 A:\GRAFTDRV B: /D
 IF NOT ERRORLEVEL 1 ECHO [status 0]
 A:\GRAFTDRV
 DIR /B B:\
 TYPE B:\NEW.TXT
 DIR /B C:\FLOPPY
+ECHO -- C:'s directory is gone with the join
+DIR /B
+CD C:\
 
 ECHO == join D: onto joined B: through a substitution
 MD B:\DOCS\X
