@@ -451,10 +451,12 @@ void Generator::statement(int depth) {
     case 8: {
         open("switch ((unsigned)" + expression(u8, 2) + " & 7U) {");
         size_t scope = scope_.size(), records = records_.size(), arrays = arrays_.size();
-        int cases = 1 + below(4);
+        // Half the switches are dense enough for a jump table.
+        bool dense = chance(50);
+        int cases = dense ? 5 + below(3) : 1 + below(4);
         int value = 0;
         for (int i = 0; i < cases; ++i) {
-            value += 1 + below(2);
+            value += dense ? 1 : 1 + below(2);
             open("case " + std::to_string(value) + ": {");
             block(0, 1 + below(2));
             line(chance(20) && i + 1 < cases ? "[[fallthrough]];" : "break;");
@@ -483,10 +485,20 @@ void Generator::statement(int depth) {
         line("[[maybe_unused]] " + element.name() + " " + name + "[4] = {" + values + "};");
         const Variable* target = assignable(&type);
         std::string walker = fresh("q");
-        open("for (const " + element.name() + "* " + walker + " = " + name + "; " + walker +
-             " != " + name + " + 4; ++" + walker + ") {");
+        std::string step = walker;
+        if (chance(50)) {
+            open("for (const " + element.name() + "* " + walker + " = " + name + "; " + walker +
+                 " != " + name + " + 4; ++" + walker + ") {");
+        } else {
+            // A count down and a pointer read with its step, as in @rN+.
+            std::string count = fresh("n");
+            line("const " + element.name() + "* " + walker + " = " + name + ";");
+            line("uint8_t " + count + " = (uint8_t)((unsigned)" + expression(u8, 1) + " & 3U);");
+            open("while (" + count + "-- != 0) {");
+            step = walker + "++";
+        }
         line(target->name + " = (" + type.name() + ")((" + type.unsigned_op() + ")" + target->name +
-             " * 3U + (" + type.unsigned_op() + ")*" + walker + ");");
+             " * 3U + (" + type.unsigned_op() + ")*" + step + ");");
         close();
         arrays_.push_back({name, element, false});
         return;
