@@ -127,7 +127,7 @@ bool Lowerer::read_status_bit(const Statement& statement, const Operand& operand
     if (!is(at_ + 1 + shifts, "and", true))
         return false;
     const char* skip = nullptr;
-    if (shifts == 0 && flags_.c != Carry::unknown)
+    if (shifts == 0 && flags_.c != Carry::unknown && !flags_.c_after_zero_compare)
         skip = carry_jump(flags_.c, false);
     else if (shifts == 1 && flags_.z)
         skip = "jnz";

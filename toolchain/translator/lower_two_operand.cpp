@@ -22,6 +22,9 @@ bool Lowerer::two_operand(const Form& form, const Statement& statement, const In
     Place d = place(in.operands[1], statement);
     check_destination(statement, in);
     operate(form, statement, in.width, s, d, e, after);
+    if (form.destination == Access::read && form.effect == Effect::subtract &&
+        s.kind == Place::Kind::imm && s.value == "0")
+        after.c_after_zero_compare = true;
     return true;
 }
 
