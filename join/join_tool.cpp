@@ -24,14 +24,15 @@ void list_joined() {
 }
 
 // True when a path DOS stored is the directory a drive is joined to, lies
-// below it, or lies on a joined drive: DOS follows the first join that
-// matches, so a second one there would never be reached, and a drive joined
-// onto a joined drive's directory through a substitution would contain
-// itself.
+// above or below it, or lies on a joined drive: DOS follows the first join
+// that matches, so a join below another would never be reached and one
+// above would hide it, and a drive joined onto a joined drive's directory
+// through a substitution would contain itself.
 bool meets_join_point(const char* path) {
     CdsEntry entry;
     for (int16_t index = 0; (index = next_flagged_drive(index, CDS_JOIN, entry)) >= 0; ++index)
-        if (index == drive_index(path[0]) || lies_within(path, entry.path))
+        if (lies_within(path, entry.path) || lies_within(entry.path, path) ||
+            index == drive_index(path[0]))
             return true;
     return false;
 }
@@ -133,11 +134,11 @@ bool unjoin_drive(const char* drive) {
     }
     add_to_join_count(-1);
     // Directories at or below the join point cached clusters of the joined
-    // drive, which mean other directories once it is gone.
+    // drive, which mean other directories once it is gone. The entry itself
+    // is among them, and is written whole again below.
     CdsEntry other;
     for (int16_t other_index = 0; read_drive_entry(other_index, other); ++other_index)
-        if (other_index != index && (other.flags & CDS_NETWORK) == 0 &&
-            lies_within(other.path, entry.path)) {
+        if ((other.flags & CDS_NETWORK) == 0 && lies_within(other.path, entry.path)) {
             other.start_cluster = cds_entry::cluster_not_looked_up;
             cds_write(other);
         }

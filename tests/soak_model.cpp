@@ -31,12 +31,13 @@ bool at_or_below(const std::string& path, const std::string& directory) {
 }
 
 // True when a join onto a stored target meets a join point: the target is
-// one or lies below one, or lies on a joined drive.
+// one or lies above or below one, or lies on a joined drive.
 bool meets_join_point(const DosMachine& machine, const std::string& stored) {
     for (int drive = 0; machine.cds(drive); ++drive) {
         FarPtr entry = *machine.cds(drive);
         if ((flags(machine, entry) & CDS_JOIN) &&
-            (drive == drive_index(stored) || at_or_below(stored, machine.cds_path(entry))))
+            (drive == drive_index(stored) || at_or_below(stored, machine.cds_path(entry)) ||
+             at_or_below(machine.cds_path(entry), stored)))
             return true;
     }
     return false;

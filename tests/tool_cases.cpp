@@ -100,6 +100,7 @@ const std::vector<ToolCase> tool_cases = {
     {"join_into_joined_drive", {join_a_floppy}, "graftdrv", {"b:", "a:\\docs"}, "can't get target directory [a:\\docs].\n", 1, {}},
     {"join_to_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy"}, "can't join to joined drive [c:\\floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
     {"join_below_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy\\docs"}, "can't join to joined drive [c:\\floppy\\docs].\n", 1, {directory('C', "C:\\FLOPPY\\DOCS", 2), c_at_root}},
+    {"join_above_join_point", {"run graftdrv b: c:\\dos\\sub"}, "graftdrv", {"a:", "c:\\dos"}, "can't join to joined drive [c:\\dos].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     // A substitution may lead onto a joined drive, which the join would then contain.
     {"join_to_joined_drive_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs", "run graftdrv a: d:\\bin"}, "graftdrv", {"d:", "e:\\x"}, "can't join to joined drive [e:\\x].\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
     {"join_target_on_network_drive", network_d, "graftdrv", {"a:", "d:\\bin"}, "can't get target directory [d:\\bin].\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},

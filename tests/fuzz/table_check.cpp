@@ -103,7 +103,7 @@ std::vector<DosMachine> directory_changes(const Command& command, const DosMachi
 
 // Why a join that succeeded should have been refused: a drive that DOS cannot
 // reach through the join point, a target on a network drive, a drive that
-// then contains itself, or a join point that an earlier one hides or that
+// then contains itself, or a join point that meets an earlier one or that
 // lies on a joined drive.
 std::string join_point_fault(const Command& command, const DosMachine& before,
                              const DosMachine& after, int drive) {
@@ -125,8 +125,9 @@ std::string join_point_fault(const Command& command, const DosMachine& before,
             continue;
         if (oracle::drive_index(point) == other)
             return "a join onto joined drive " + name;
-        if (at_or_below(point, before.cds_path(entry)))
-            return "a join at or below the join point of " + name;
+        if (at_or_below(point, before.cds_path(entry)) ||
+            at_or_below(before.cds_path(entry), point))
+            return "a join at, above or below the join point of " + name;
     }
     return "";
 }

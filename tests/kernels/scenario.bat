@@ -105,6 +105,14 @@ ECHO -- C:'s directory is gone with the join
 DIR /B
 CD C:\
 
+ECHO == a join above a join point
+A:\GRAFTDRV B: C:\DOS\SUB
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+A:\GRAFTDRV D: C:\DOS
+IF ERRORLEVEL 1 ECHO [status 1]
+A:\GRAFTDRV B: /D
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+
 ECHO == join D: onto joined B: through a substitution
 MD B:\DOCS\X
 A:\ALIASDRV E: B:\DOCS
