@@ -7,13 +7,17 @@
 // elsewhere, so the zero extension that follows is left out and the high
 // byte leaks. It meets such selects of its own where it does an 8-bit
 // division or remainder as the 16-bit one, and where it narrows a select of
-// words that is truncated. So each udiv i8 and urem i8 becomes the 16-bit
-// operation on operands zero-extended here, its result truncated, and each
-// select of bytes that may pick anything but a constant, a loaded byte or
-// the result of a byte instruction becomes a select of zero-extended words,
-// truncated; llc keeps these as written.
+// words that is truncated; and it takes a byte truncated from a word in
+// another block as zero-extended too. So each udiv i8 and urem i8 becomes
+// the 16-bit operation on operands zero-extended here, its result
+// truncated; each select of bytes that may pick anything but a constant, a
+// loaded byte or the result of a byte instruction becomes a select of
+// zero-extended words, truncated; and the zero extension of a byte
+// truncated from a word is an and of the word with 255. llc keeps these as
+// written.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,11 +25,40 @@
 
 namespace {
 
-// A byte the MSP430 holds zero-extended: a constant, or in this function
-// the result of a load or of a byte instruction.
-bool zero_extended(const std::string& value, const std::set<std::string>& byte_results) {
+const char* const value = R"((%[-\w.$]+|-?\d+|undef|poison))";
+
+// What one function's lines have defined so far.
+struct Function {
+    std::set<std::string> byte_results; // loads and byte instructions
+    std::map<std::string, std::pair<std::string, std::string>>
+        truncated; // byte: its word's type and value
+};
+
+// A byte the MSP430 holds zero-extended: a constant, a loaded byte or the
+// result of a byte instruction.
+bool zero_extended(const std::string& byte, const Function& function) {
     static const std::regex constant(R"(-?\d+|undef|poison)");
-    return std::regex_match(value, constant) || byte_results.count(value) > 0;
+    return std::regex_match(byte, constant) || function.byte_results.count(byte) > 0;
+}
+
+// The lines that make result the byte zero-extended to type (i16 or i32): an
+// and with 255 of the word a truncated byte came from. A value between is
+// named after result when result is the guard's own name, else after name.
+std::string zero_extend(const std::string& indent, const std::string& result,
+                        const std::string& byte, const std::string& type, const Function& function,
+                        const std::string& name) {
+    auto found = function.truncated.find(byte);
+    if (found == function.truncated.end())
+        return indent + result + " = zext i8 " + byte + " to " + type + "\n";
+    const auto& [word_type, word] = found->second;
+    if (word_type == type)
+        return indent + result + " = and " + type + " " + word + ", 255\n";
+    std::string narrow = (result.rfind(name, 0) == 0 ? result : name) + ".word";
+    if (word_type == "i32")
+        return indent + narrow + " = trunc i32 " + word + " to i16\n" + indent + result +
+               " = and i16 " + narrow + ", 255\n";
+    return indent + narrow + " = and i16 " + word + ", 255\n" + indent + result + " = zext i16 " +
+           narrow + " to i32\n";
 }
 
 } // namespace
@@ -40,37 +73,44 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "msp430_ir_guard: cannot read %s\n", argv[1]);
         return 1;
     }
-    static const std::regex byte_division(
-        R"(^(\s*)(%[-\w.$]+) = (udiv|urem)( exact)? i8 ([^,]+), (.+)$)");
-    static const std::regex byte_select(
-        R"(^(\s*)(%[-\w.$]+) = select i1 ([^,]+), i8 ([^,]+), i8 (.+)$)");
+    const std::string v = value;
+    static const std::regex byte_division(R"(^(\s*)(%[-\w.$]+) = (udiv|urem)( exact)? i8 )" + v +
+                                          ", " + v + "$");
+    static const std::regex byte_select(R"(^(\s*)(%[-\w.$]+) = select i1 ([^,]+), i8 )" + v +
+                                        ", i8 " + v + "$");
+    static const std::regex byte_extension(R"(^(\s*)(%[-\w.$]+) = zext i8 )" + v +
+                                           " to (i16|i32)$");
     static const std::regex byte_result(
         R"(^\s*(%[-\w.$]+) = (load i8,|(add|sub|and|or|xor)( nuw| nsw)* i8 ).*)");
-    std::set<std::string> byte_results;
+    static const std::regex truncation(R"(^\s*(%[-\w.$]+) = trunc (i16|i32) )" + v + " to i8$");
+    Function function;
     std::ostringstream out;
     int guarded = 0;
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
         if (line.rfind("define ", 0) == 0)
-            byte_results.clear();
+            function = {};
         if (std::regex_match(line, m, byte_result))
-            byte_results.insert(m[1]);
+            function.byte_results.insert(m[1]);
+        if (std::regex_match(line, m, truncation))
+            function.truncated[m[1]] = {m[2], m[3]};
         const std::string name = "%ir_guard." + std::to_string(guarded + 1);
         if (std::regex_match(line, m, byte_division)) {
             const std::string indent = m[1], op = m[3], exact = m[4];
-            out << indent << name << ".a = zext i8 " << m[5] << " to i16\n"
-                << indent << name << ".b = zext i8 " << m[6] << " to i16\n"
-                << indent << name << " = " << op << exact << " i16 " << name << ".a, " << name
-                << ".b\n"
+            out << zero_extend(indent, name + ".a", m[5], "i16", function, name)
+                << zero_extend(indent, name + ".b", m[6], "i16", function, name) << indent << name
+                << " = " << op << exact << " i16 " << name << ".a, " << name << ".b\n"
                 << indent << m[2] << " = trunc i16 " << name << " to i8\n";
         } else if (std::regex_match(line, m, byte_select) &&
-                   !(zero_extended(m[4], byte_results) && zero_extended(m[5], byte_results))) {
+                   !(zero_extended(m[4], function) && zero_extended(m[5], function))) {
             const std::string indent = m[1];
-            out << indent << name << ".a = zext i8 " << m[4] << " to i16\n"
-                << indent << name << ".b = zext i8 " << m[5] << " to i16\n"
-                << indent << name << " = select i1 " << m[3] << ", i16 " << name << ".a, i16 "
-                << name << ".b\n"
+            out << zero_extend(indent, name + ".a", m[4], "i16", function, name)
+                << zero_extend(indent, name + ".b", m[5], "i16", function, name) << indent << name
+                << " = select i1 " << m[3] << ", i16 " << name << ".a, i16 " << name << ".b\n"
                 << indent << m[2] << " = trunc i16 " << name << " to i8\n";
+        } else if (std::regex_match(line, m, byte_extension) &&
+                   function.truncated.count(m[3]) > 0) {
+            out << zero_extend(m[1], m[2], m[3], m[4], function, name);
         } else {
             out << line << '\n';
             continue;

@@ -29,18 +29,14 @@ bool Lowerer::jump(const Form& form, const Statement& statement, const Instructi
         fail(statement.line, "unknown operand form", statement.text);
     if (!hold(flags_, form.reads))
         fail(statement.line, "the flags it reads are not known here", statement.text);
-    // A jump on the carry alone: jhs, jc, jlo and jnc.
-    const char* mnemonic = form.reads == flag_c
-                               ? carry_jump(flags_.c, form.x86 == std::string("jc"))
-                           : flags_.c == Carry::inverted ? form.x86_inverted
-                                                         : form.x86;
+    const char* mnemonic = flags_.c == Carry::inverted ? form.x86_inverted : form.x86;
+    // A jump on the carry alone (jhs, jc, jlo, jnc), which after and or bit
+    // stands in ZF.
+    if (form.reads == flag_c)
+        mnemonic = carry_jump(flags_.c, form.x86 == std::string("jc"));
     e.emit(x86::jump(mnemonic, in.operands[0].value));
     return true;
 }
-
-} // namespace msp430
-
-namespace msp430 {
 
 bool Lowerer::branch(const Form& form, const Statement& statement, const Instruction& in,
                      Emitter& e, Flags&) {

@@ -187,7 +187,7 @@ Place Lowerer::hold_spare(const Place& s, const Place& d, Width width, const Sta
         e.emit(x86::op("mov", spare, s.reg));
     else
         e.emit(x86::op("mov", width == Width::byte ? x86::low_byte(spare) : spare,
-                       s.kind == Place::Kind::imm ? s.value : e.memory(s, width)));
+                       e.memory(s, width)));
     Place held;
     held.kind = Place::Kind::reg;
     held.reg = spare;
