@@ -29,13 +29,14 @@ const char* const value = R"((%[-\w.$]+|-?\d+|undef|poison))";
 
 // What one function's lines have defined so far.
 struct Function {
-    std::set<std::string> byte_results; // loads and byte instructions
+    std::set<std::string> byte_results; // bytes it holds zero-extended
     std::map<std::string, std::pair<std::string, std::string>>
         truncated; // byte: its word's type and value
 };
 
-// A byte the MSP430 holds zero-extended: a constant, a loaded byte or the
-// result of a byte instruction.
+// A byte the MSP430 holds zero-extended: a constant, a loaded byte, an and
+// with a constant, or another byte operation on such bytes (llc may do one
+// on a truncated word as the word's operation, high byte and all).
 bool zero_extended(const std::string& byte, const Function& function) {
     static const std::regex constant(R"(-?\d+|undef|poison)");
     return std::regex_match(byte, constant) || function.byte_results.count(byte) > 0;
@@ -80,8 +81,9 @@ int main(int argc, char** argv) {
                                         ", i8 " + v + "$");
     static const std::regex byte_extension(R"(^(\s*)(%[-\w.$]+) = zext i8 )" + v +
                                            " to (i16|i32)$");
-    static const std::regex byte_result(
-        R"(^\s*(%[-\w.$]+) = (load i8,|(add|sub|and|or|xor)( nuw| nsw)* i8 ).*)");
+    static const std::regex byte_load(R"(^\s*(%[-\w.$]+) = load i8, .*)");
+    static const std::regex byte_operation(
+        R"(^\s*(%[-\w.$]+) = (add|sub|and|or|xor)( nuw| nsw)* i8 )" + v + ", " + v + "$");
     static const std::regex truncation(R"(^\s*(%[-\w.$]+) = trunc (i16|i32) )" + v + " to i8$");
     Function function;
     std::ostringstream out;
@@ -90,7 +92,13 @@ int main(int argc, char** argv) {
         std::smatch m;
         if (line.rfind("define ", 0) == 0)
             function = {};
-        if (std::regex_match(line, m, byte_result))
+        if (std::regex_match(line, m, byte_load))
+            function.byte_results.insert(m[1]);
+        static const std::regex constant(R"(-?\d+)");
+        if (std::regex_match(line, m, byte_operation) &&
+            ((m[2] == "and" &&
+              (std::regex_match(m[4].str(), constant) || std::regex_match(m[5].str(), constant))) ||
+             (zero_extended(m[4], function) && zero_extended(m[5], function))))
             function.byte_results.insert(m[1]);
         if (std::regex_match(line, m, truncation))
             function.truncated[m[1]] = {m[2], m[3]};
