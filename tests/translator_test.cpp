@@ -212,6 +212,14 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a register cleared between a compare and its jump, and before a jump",
+     "\tmov\t#-1, r14\n\tmov\t#5, r12\n\tcmp\t#5, r12\n\tmov\t#-1, r13\n\tclr\tr13\n"
+     "\tjeq\t.L1\n\tclr\tr14\n.L1:\n\tmov\t#-1, r15\n\tclr\tr15\n\tjmp\t.L2\n"
+     "\tmov\t#1, r15\n.L2:",
+     {{13, 0}, {14, 0xFFFF}, {15, 0}},
+     {},
+     {},
+     ""},
     {"stack addresses",
      "\tsub\t#4, r1\n\tmov\tr1, r12\n\tadd\t#2, r12\n\tmov\t#7, 0(r12)\n\tmov\t2(r1), r13\n"
      "\tmov\tr1, r14\n\tadd\t#-2, r14\n\tsub\tr1, r14\n\tadd\t#4, r1",

@@ -36,10 +36,11 @@ bool Lowerer::carry_read_later() const {
     });
 }
 
-// A jump counts as a read: its target is beyond this look ahead.
+// A conditional jump reads its flags; at any jump's target nothing is known
+// of them, as at every label.
 bool Lowerer::any_flag_read_later() const {
     return read_later([](const Instruction& next, const Form* form) {
-        return (form && (form->reads != no_flags || is_jump(*form))) || reads_status(next);
+        return (form && form->reads != no_flags) || reads_status(next);
     });
 }
 
