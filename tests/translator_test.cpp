@@ -100,6 +100,14 @@ struct LoweringCase {
 const char* const twice = "\t.type\ttwice,@function\ntwice:\n\tadd\tr12, r12\n\tret\n"
                           ".Lfunc_end1:\n\t.size\ttwice, .Lfunc_end1-twice\n";
 
+// A function that calls nothing, with r11 and r15 used enough to be held in
+// x86 registers, and two returns.
+const char* const leaf =
+    "\t.type\tleaf,@function\nleaf:\n\tadd\tr15, r15\n\tadd\tr15, r15\n\tmov\tr15, r12\n"
+    "\ttst\tr15\n\tjeq\t.Lleaf1\n\tmov\t#16384, r11\n\tmov\tr12, 0(r11)\n\tadd\t0(r11), r12\n"
+    "\tmov\t0(r11), r13\n\tadd\tr13, r15\n\tadd\tr13, r15\n\tret\n.Lleaf1:\n\tret\n"
+    ".Lfunc_end2:\n\t.size\tleaf, .Lfunc_end2-leaf\n";
+
 const LoweringCase lowering_cases[] = {
     {"word operations",
      "\tmov\t#4660, r12\n\tadd\t#3840, r12\n\tmov\t#100, r13\n\tsub\t#1, r13\n"
@@ -278,6 +286,13 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      "\t.data\n.LD:\n\t.zero\t3,7\n\t.ascii\t\"\\f\\b\"\n"},
+    {"registers of a function that calls nothing, held in the caller's SI, DI and BP",
+     "\tmov\t#7, r10\n\tmov\t#9, r9\n\tmov\t#3, r8\n\tclr\tr15\n\tcall\t#leaf\n"
+     "\tmov\tr12, r4\n\tmov\tr15, r5\n\tmov\t#5, r15\n\tcall\t#leaf",
+     {{4, 0}, {5, 0}, {12, 40}, {13, 20}, {15, 60}, {11, 16384}, {10, 7}, {9, 9}, {8, 3}},
+     {},
+     {},
+     leaf},
     {"calls and the stack",
      "\tmov\t#21, r12\n\tmov\t#twice, r11\n\tcall\tr11\n\tmov\tr12, r13\n\tpush\tr13\n"
      "\tpop\tr10\n\tcall\t#twice\n\tpush\t#7\n\tpop\tr14",

@@ -19,6 +19,8 @@ bool Lowerer::call(const Form&, const Statement& statement, const Instruction& i
 }
 
 bool Lowerer::ret(const Form&, const Statement&, const Instruction&, Emitter& e, Flags&) {
+    for (const x86::Op& op : slot_exchanges())
+        e.emit(op);
     e.emit(x86::plain("ret"));
     return true;
 }

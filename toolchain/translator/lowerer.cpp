@@ -43,9 +43,13 @@ std::vector<std::string> Lowerer::lower_all() {
             continue;
         }
         if (statement.kind == Statement::Kind::label) {
-            if (functions_.count(statement.name))
-                map_ = RegisterMap::for_function(function_body(at_));
+            bool entry = functions_.count(statement.name) > 0;
+            if (entry)
+                map_ = RegisterMap::for_function(statement.name, function_body(at_));
             out.push_back(statement.name + ":");
+            if (entry)
+                for (const x86::Op& op : slot_exchanges())
+                    out.push_back("    " + op.text);
             if (falls_through)
                 reaches(statement.name, bx_is_sp_);
             flags_ = {};
@@ -64,6 +68,16 @@ std::vector<std::string> Lowerer::lower_all() {
         out.insert(out.end(), e.lines.begin(), e.lines.end());
     }
     return out;
+}
+
+std::vector<x86::Op> Lowerer::slot_exchanges() {
+    std::vector<x86::Op> ops;
+    for (int reg : map_.exchanged) {
+        slots_.insert(reg);
+        ops.push_back(
+            x86::exchange(map_.x86[static_cast<size_t>(reg)], "[" + slot_name(reg) + "]"));
+    }
+    return ops;
 }
 
 void Lowerer::reaches(const std::string& label, bool bx_is_sp) {

@@ -74,6 +74,10 @@ class Lowerer {
   private:
     std::vector<std::string> lower_all();
 
+    // The registers the map holds in place of their slots, exchanged with
+    // them at the entry and at each return.
+    std::vector<x86::Op> slot_exchanges();
+
     // One way into a label, with BX holding SP or not.
     void reaches(const std::string& label, bool bx_is_sp);
 
@@ -177,7 +181,7 @@ class Lowerer {
     size_t at_ = 0;
     std::set<std::string> functions_;
     std::set<int> slots_;
-    RegisterMap map_ = RegisterMap::for_function({});
+    RegisterMap map_ = RegisterMap::for_function("", {});
     Flags flags_;
     bool bx_is_sp_ = false;
     bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
