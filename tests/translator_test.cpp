@@ -214,6 +214,14 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a high byte read behind one-operand forms on other registers is cleared",
+     "\tmov\t#-1, r11\n\tmov.b\t#5, r11\n\tmov\t#-1, r10\n\tmov.b\t#6, r10\n"
+     "\tmov\t#4660, r13\n\tswpb\tr13\n\trra\tr13\n\tsxt\tr14\n\tpush\tr13\n\tpop\tr15\n"
+     "\tmov\tr11, r12\n\tmov\tr10, r9",
+     {{12, 5}, {9, 6}, {13, 0x1A09}, {15, 0x1A09}},
+     {},
+     {},
+     ""},
     {"a byte moved into a register without a byte form, its high byte unread",
      "\tmov\t#4660, r12\n\tmov.b\tr12, r10\n\tmov.b\tr10, r13\n\tclr\tr10",
      {{13, 0x34}, {10, 0}},

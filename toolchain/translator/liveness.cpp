@@ -72,9 +72,9 @@ Lowerer::HighByte Lowerer::high_byte_use(const Instruction& raw, int reg) {
     bool has_destination =
         form->shape == Shape::destination || form->shape == Shape::source_destination;
     if (!has_destination || !is_reg(in.operands.back()))
-        // A word one-operand form on some other operand is taken as a read:
-        // safe, if not tight.
-        return form->shape == Shape::destination && !byte ? HighByte::read : HighByte::unused;
+        // A one-operand form on some other operand (pop, rra, rrc, swpb,
+        // sxt) leaves the register alone.
+        return HighByte::unused;
     if (byte)
         return writes_destination(*form) ? HighByte::defined : HighByte::unused;
     if (reads_destination(*form))
