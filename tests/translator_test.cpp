@@ -222,6 +222,14 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"bytes of registers without a byte form as sources, AX kept",
+     "\tmov\t#22136, r12\n\tsub\t#2, r1\n\tmov\t#4660, r10\n\tmov\t#-1, 0(r1)\n"
+     "\tmov.b\tr10, 1(r1)\n\tmov\t0(r1), r13\n\tadd\t#2, r1\n\tmov\t#4865, r9\n"
+     "\tadd.b\tr10, r9\n\tmov\t#16385, r10\n\tmov.b\tr10, 1(r10)",
+     {{12, 0x5678}, {13, 0x34FF}, {9, 0x35}, {10, 0x4001}},
+     {},
+     {{0x4002, {0x01}}},
+     ""},
     {"a byte moved into a register without a byte form, its high byte unread",
      "\tmov\t#4660, r12\n\tmov.b\tr12, r10\n\tmov.b\tr10, r13\n\tclr\tr10",
      {{13, 0x34}, {10, 0}},

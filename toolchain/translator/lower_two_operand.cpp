@@ -92,15 +92,26 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         e.emit(x86::op("mov", d.reg, s.reg));
         return;
     }
+    // A byte of SI, DI or BP read through AL: XCHG with AX is one byte, and
+    // a second one puts both back, where the other operand needs neither.
+    auto swaps_into_al = [&](const std::string& spare) {
+        return s_lacks_byte && spare == "ax" && !d.names(s.reg) && d.reg != s.reg;
+    };
     if (d_lacks_byte) {
         // A byte operation on SI, DI, BP or SP goes through BL.
         std::string spare;
         std::string source;
+        bool swap = false;
         if (s.needs_bx() || s_lacks_byte) {
             spare = spare_register(s, d, Width::byte, statement);
-            e.hold(spare);
-            e.emit(x86::op("mov", s_lacks_byte ? spare : x86::low_byte(spare),
-                           s_lacks_byte ? s.reg : e.memory(s, Width::byte)));
+            swap = swaps_into_al(spare);
+            if (swap) {
+                e.emit(x86::exchange("ax", s.reg));
+            } else {
+                e.hold(spare);
+                e.emit(x86::op("mov", s_lacks_byte ? spare : x86::low_byte(spare),
+                               s_lacks_byte ? s.reg : e.memory(s, Width::byte)));
+            }
             source = x86::low_byte(spare);
         } else {
             source = s.is_mem() ? e.memory(s, Width::byte) : direct_text(s, width);
@@ -113,7 +124,9 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
                 e.emit(x86::op("mov", "bh", "0"));
             e.emit(x86::op("mov", d.reg, "bx"));
         }
-        if (!spare.empty())
+        if (swap)
+            e.emit(x86::exchange("ax", s.reg));
+        else if (!spare.empty())
             e.release(spare);
         return;
     }
@@ -148,8 +161,11 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
                        s_lacks_byte ? s.reg : e.memory(s, width)));
         std::string target = e.memory(d, width);
         apply(target, value_reg);
+    } else if (std::string spare = spare_register(s, d, width, statement); swaps_into_al(spare)) {
+        e.emit(x86::exchange("ax", s.reg));
+        apply(e.memory(d, width), "al");
+        e.emit(x86::exchange("ax", s.reg));
     } else {
-        std::string spare = spare_register(s, d, width, statement);
         e.hold(spare);
         std::string spare_text = byte ? x86::low_byte(spare) : spare;
         e.emit(x86::op("mov", s_lacks_byte ? spare : spare_text,
