@@ -222,6 +222,16 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"byte operations with constants on registers without a byte form",
+     "\tmov\t#4863, r10\n\txor.b\t#1, r10\n\tmov\tr10, r12\n\tmov\t#4863, r9\n"
+     "\tadd.b\t#1, r9\n\tmov\tr9, r13\n\tmov\t#-1, r8\n\tand.b\t#15, r8\n\tmov\t#4660, r10\n"
+     "\tsub.b\t#100, r10\n\tmov\tr10, r14\n\tmov\t#4660, r9\n\tbis.b\t#128, r9\n"
+     "\tmov\t#4660, r10\n\tmov.b\t#200, r10\n\tbic.b\t#8, r10\n\tmov\t#4863, r4\n"
+     "\txor.b\t#-2, r4\n\tmov.b\tr4, r15\n\tclr\tr4",
+     {{12, 0xFE}, {13, 0}, {8, 0x0F}, {14, 0xD0}, {9, 0xB4}, {10, 0xC0}, {15, 1}, {4, 0}},
+     {},
+     {},
+     ""},
     {"bytes of registers without a byte form as sources, AX kept",
      "\tmov\t#22136, r12\n\tsub\t#2, r1\n\tmov\t#4660, r10\n\tmov\t#-1, 0(r1)\n"
      "\tmov.b\tr10, 1(r1)\n\tmov\t0(r1), r13\n\tadd\t#2, r1\n\tmov\t#4865, r9\n"

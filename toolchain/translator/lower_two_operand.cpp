@@ -14,6 +14,15 @@ void check_destination(const Statement& statement, const Instruction& in) {
         fail(statement.line, "unknown operand form", statement.text);
 }
 
+// An operation whose result's low byte depends on the operands' low bytes
+// alone.
+bool on_low_byte_alone(const Form& form) {
+    for (const char* op : {"mov", "add", "sub", "and", "or", "xor"})
+        if (std::string(form.x86) == op)
+            return writes_destination(form);
+    return false;
+}
+
 } // namespace
 
 bool Lowerer::two_operand(const Form& form, const Statement& statement, const Instruction& in,
@@ -90,6 +99,18 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         // A byte moved into SI, DI or BP whose high byte nothing reads: the
         // whole word moves.
         e.emit(x86::op("mov", d.reg, s.reg));
+        return;
+    }
+    if (d_lacks_byte && s.kind == Place::Kind::imm && d.reg != "sp" && on_low_byte_alone(form) &&
+        (move || !any_flag_read_later()) &&
+        (move || !high_byte_needed_ || std::string(form.x86) == "and")) {
+        // A constant and a byte of SI, DI or BP, where the high byte comes
+        // out zero or is not read: the word operation makes the same low
+        // byte. The flags are not a byte operation's, so only where nothing
+        // reads them (a move sets none).
+        e.emit(x86::op(form.x86, d.reg, "(" + s.value + ") & 0xFF"));
+        if (!move)
+            after = {};
         return;
     }
     // A byte of SI, DI or BP read through AL: XCHG with AX is one byte, and
