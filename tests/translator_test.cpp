@@ -261,6 +261,14 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"BX loaded again with a register written since, or at a label",
+     "\tmov\t#16384, r12\n\tmov\t#4660, 0(r12)\n\tmov\t#22136, 2(r12)\n\tmov\t0(r12), r13\n"
+     "\tincd\tr12\n\tmov\t0(r12), r14\n\ttst\tr13\n\tjne\t.L1\n\tdecd\tr12\n.L1:\n"
+     "\tmov\t-2(r12), r15\n\tmov.b\t0(r12), r10\n\tadd.b\t#1, r10\n\tmov\tr2, r9",
+     {{13, 0x1234}, {14, 0x5678}, {15, 0x1234}, {10, 0x79}},
+     {{9, 0}},
+     {},
+     ""},
     {"a label reached with BX holding something else",
      "\tsub\t#2, r1\n\tmov\t#5, 0(r1)\n\tmov\t#16384, r12\n\tmov\t#7, 0(r12)\n\tclr\tr13\n"
      "\ttst\tr13\n\tjeq\t.L1\n\tmov\t#9, 0(r1)\n.L1:\n\tmov\t0(r1), r14\n\tadd\t#2, r1",

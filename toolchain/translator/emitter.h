@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace msp430 {
@@ -33,11 +34,13 @@ std::string size_word(Width width);
 // The x86 lines of one instruction, and the words held on the stack
 // meanwhile, which move SP-relative addresses. From what each operation
 // declares it writes, it knows when BX still holds SP from an earlier access,
-// and loads it only when it does not.
+// or a copy of another register, and loads it only when it does not.
 class Emitter {
   public:
-    // bx_is_sp: BX holds SP as the instruction starts.
-    explicit Emitter(bool bx_is_sp) : bx_sp_depth_(bx_is_sp ? 0 : -1) {}
+    // bx_is_sp: BX holds SP as the instruction starts; bx_copy: the register
+    // BX holds a copy of, if any.
+    Emitter(bool bx_is_sp, std::string bx_copy)
+        : bx_sp_depth_(bx_is_sp ? 0 : -1), bx_copy_(std::move(bx_copy)) {}
 
     void emit(const x86::Op& op);
     // A local label, reached only from this instruction's own lines.
@@ -50,12 +53,15 @@ class Emitter {
     std::string memory(const Place& place, Width width);
     // BX holds SP as the instruction ends.
     bool bx_is_sp() const { return bx_sp_depth_ == 0 && depth_ == 0; }
+    const std::string& bx_copy() const { return bx_copy_; }
 
     std::vector<std::string> lines;
 
   private:
     int depth_ = 0;
-    int bx_sp_depth_; // the depth at which BX was loaded with SP, or -1
+    int bx_sp_depth_;     // the depth at which BX was loaded with SP, or -1
+    std::string bx_copy_; // AX, CX, DX, SI, DI or BP, whose value BX holds
+    void forget_copy_written(const std::string& operand);
 };
 
 // A register that is neither named by the operands nor needed as a byte

@@ -32,6 +32,7 @@ std::vector<std::string> Lowerer::lower_all() {
     std::string section = "code";
     out.push_back("section .text");
     bx_sp_into_.clear();
+    bx_copy_.clear();
     high_zero_ = {};
     labels_ = 0;
     bool falls_through = false;
@@ -55,13 +56,15 @@ std::vector<std::string> Lowerer::lower_all() {
             flags_ = {};
             high_zero_ = {};
             bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
+            bx_copy_.clear();
             continue;
         }
         if (section != "code")
             fail(statement.line, "instruction outside the code", statement.text);
-        Emitter e(bx_is_sp_);
+        Emitter e(bx_is_sp_, bx_copy_);
         const Form& form = instruction(statement, e);
         bx_is_sp_ = e.bx_is_sp();
+        bx_copy_ = e.bx_copy();
         if (is_jump(form))
             reaches(statement.instruction.operands[0].value, bx_is_sp_);
         falls_through = form.flow != Flow::jump && form.flow != Flow::ret;

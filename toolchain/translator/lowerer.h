@@ -184,6 +184,7 @@ class Lowerer {
     RegisterMap map_ = RegisterMap::for_function("", {});
     Flags flags_;
     bool bx_is_sp_ = false;
+    std::string bx_copy_;              // the register BX holds a copy of
     bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
     bool high_byte_zero_ = false;      // the destination's high byte is zero and stays so
     std::array<bool, 16> high_zero_{}; // by MSP430 register, in its x86 register or slot

@@ -11,39 +11,42 @@ bool is_bx(const std::string& operand) {
 } // namespace
 
 Op op(const std::string& mnemonic, const std::string& destination, const std::string& source) {
-    return {mnemonic + " " + destination + ", " + source, is_bx(destination), destination == "sp"};
+    return {mnemonic + " " + destination + ", " + source,
+            is_bx(destination),
+            destination == "sp",
+            {destination}};
 }
 
 Op op(const std::string& mnemonic, const std::string& destination) {
-    return {mnemonic + " " + destination, is_bx(destination), destination == "sp"};
+    return {mnemonic + " " + destination, is_bx(destination), destination == "sp", {destination}};
 }
 
 Op compare(const std::string& mnemonic, const std::string& a, const std::string& b) {
-    return {mnemonic + " " + a + ", " + b};
+    return {mnemonic + " " + a + ", " + b, false, false, {}};
 }
 
 Op exchange(const std::string& a, const std::string& b) {
-    return {"xchg " + a + ", " + b, is_bx(a) || is_bx(b), a == "sp" || b == "sp"};
+    return {"xchg " + a + ", " + b, is_bx(a) || is_bx(b), a == "sp" || b == "sp", {a, b}};
 }
 
 Op jump(const std::string& mnemonic, const std::string& label) {
-    return {mnemonic + " " + label};
+    return {mnemonic + " " + label, false, false, {}};
 }
 
 Op call(const std::string& target) {
-    return {"call " + target, true, false};
+    return {"call " + target, true, false, {}, true};
 }
 
 Op push(const std::string& source) {
-    return {"push " + source, false, true};
+    return {"push " + source, false, true, {}};
 }
 
 Op pop(const std::string& destination) {
-    return {"pop " + destination, is_bx(destination), true};
+    return {"pop " + destination, is_bx(destination), true, {destination}};
 }
 
 Op plain(const std::string& mnemonic) {
-    return {mnemonic};
+    return {mnemonic, false, false, {}, true};
 }
 
 bool has_byte_form(const std::string& reg) {
