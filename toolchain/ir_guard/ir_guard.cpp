@@ -13,7 +13,9 @@
 // truncated; each select of bytes that may pick anything but a constant, a
 // loaded byte or the result of a byte instruction becomes a select of
 // zero-extended words, truncated; and the zero extension of a byte
-// truncated from a word is an and of the word with 255. llc keeps these as
+// truncated from a word is an and of the word with 255. An operand of the
+// guard's own words that is a byte operation on bytes not known to be
+// zero-extended is that operation done on words, masked. llc keeps these as
 // written.
 #include <cstdio>
 #include <fstream>
@@ -31,7 +33,12 @@ const char* const value = R"((%[-\w.$]+|-?\d+|undef|poison))";
 struct Function {
     std::set<std::string> byte_results; // bytes it holds zero-extended
     std::map<std::string, std::pair<std::string, std::string>>
-        truncated; // byte: its word's type and value
+        truncated;                                  // byte: its word's type and value
+    std::map<std::string, std::string> guard_words; // byte the guard truncated: its word
+    struct Operation {
+        std::string op, a, b;
+    };
+    std::map<std::string, Operation> operations; // byte: the byte operation that made it
 };
 
 // A byte the MSP430 holds zero-extended: a constant, a loaded byte, an and
@@ -60,6 +67,54 @@ std::string zero_extend(const std::string& indent, const std::string& result,
                " = and i16 " + narrow + ", 255\n";
     return indent + narrow + " = and i16 " + word + ", 255\n" + indent + result + " = zext i16 " +
            narrow + " to i32\n";
+}
+
+// A word whose low byte is the byte, made by lines added to out: the word
+// it was truncated from, or its byte operation done on such words; "" when
+// there is none.
+std::string word_of(const std::string& indent, const std::string& byte, const Function& function,
+                    const std::string& name, int& words, std::string& out) {
+    static const std::regex constant(R"(-?\d+)");
+    if (std::regex_match(byte, constant))
+        return byte;
+    std::string word = name + ".w" + std::to_string(++words);
+    if (auto found = function.guard_words.find(byte); found != function.guard_words.end())
+        return found->second;
+    if (auto found = function.truncated.find(byte); found != function.truncated.end()) {
+        if (found->second.first == "i16")
+            return found->second.second;
+        out += indent + word + " = trunc i32 " + found->second.second + " to i16\n";
+        return word;
+    }
+    if (zero_extended(byte, function)) {
+        out += indent + word + " = zext i8 " + byte + " to i16\n";
+        return word;
+    }
+    auto found = function.operations.find(byte);
+    if (found == function.operations.end())
+        return "";
+    const Function::Operation& operation = found->second;
+    std::string a = word_of(indent, operation.a, function, name, words, out);
+    std::string b = word_of(indent, operation.b, function, name, words, out);
+    if (a.empty() || b.empty())
+        return "";
+    out += indent + word + " = " + operation.op + " i16 " + a + ", " + b + "\n";
+    return word;
+}
+
+// An operand of the guard's own 16-bit operation: the byte zero-extended, as
+// an and with 255 of a word whose low byte it is where there is one.
+std::string guard_operand(const std::string& indent, const std::string& result,
+                          const std::string& byte, const Function& function,
+                          const std::string& name) {
+    if (zero_extended(byte, function) || function.truncated.count(byte) > 0)
+        return zero_extend(indent, result, byte, "i16", function, name);
+    int words = 0;
+    std::string lines;
+    std::string word = word_of(indent, byte, function, result, words, lines);
+    if (word.empty())
+        return indent + result + " = zext i8 " + byte + " to i16\n";
+    return lines + indent + result + " = and i16 " + word + ", 255\n";
 }
 
 } // namespace
@@ -94,6 +149,11 @@ int main(int argc, char** argv) {
             function = {};
         if (std::regex_match(line, m, byte_load))
             function.byte_results.insert(m[1]);
+        static const std::regex operation(
+            R"(^\s*(%[-\w.$]+) = (add|sub|and|or|xor|shl|mul)( nuw| nsw)* i8 )" + v + ", " + v +
+            "$");
+        if (std::regex_match(line, m, operation))
+            function.operations[m[1]] = {m[2], m[4], m[5]};
         static const std::regex constant(R"(-?\d+)");
         if (std::regex_match(line, m, byte_operation) &&
             ((m[2] == "and" &&
@@ -105,15 +165,15 @@ int main(int argc, char** argv) {
         const std::string name = "%ir_guard." + std::to_string(guarded + 1);
         if (std::regex_match(line, m, byte_division)) {
             const std::string indent = m[1], op = m[3], exact = m[4];
-            out << zero_extend(indent, name + ".a", m[5], "i16", function, name)
-                << zero_extend(indent, name + ".b", m[6], "i16", function, name) << indent << name
+            out << guard_operand(indent, name + ".a", m[5], function, name)
+                << guard_operand(indent, name + ".b", m[6], function, name) << indent << name
                 << " = " << op << exact << " i16 " << name << ".a, " << name << ".b\n"
                 << indent << m[2] << " = trunc i16 " << name << " to i8\n";
         } else if (std::regex_match(line, m, byte_select) &&
                    !(zero_extended(m[4], function) && zero_extended(m[5], function))) {
             const std::string indent = m[1];
-            out << zero_extend(indent, name + ".a", m[4], "i16", function, name)
-                << zero_extend(indent, name + ".b", m[5], "i16", function, name) << indent << name
+            out << guard_operand(indent, name + ".a", m[4], function, name)
+                << guard_operand(indent, name + ".b", m[5], function, name) << indent << name
                 << " = select i1 " << m[3] << ", i16 " << name << ".a, i16 " << name << ".b\n"
                 << indent << m[2] << " = trunc i16 " << name << " to i8\n";
         } else if (std::regex_match(line, m, byte_extension) &&
@@ -123,6 +183,8 @@ int main(int argc, char** argv) {
             out << line << '\n';
             continue;
         }
+        if (line.find(" = zext ") == std::string::npos)
+            function.guard_words[m[2]] = name;
         ++guarded;
     }
     std::ofstream file(argv[2]);
