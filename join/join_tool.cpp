@@ -37,6 +37,20 @@ bool meets_join_point(const char* path) {
     return false;
 }
 
+// True when a drive's current directory lies at or below a stored target,
+// which would then lead into the joined drive: the path of each entry that
+// is neither a join point nor a network drive's, as it was before the
+// command; that of the target's drive is passed in, since the change of
+// directory to the target rewrote it.
+bool holds_current_directory(const char* path, int16_t target_drive, const char* target_before) {
+    CdsEntry entry;
+    for (int16_t index = 0; read_drive_entry(index, entry); ++index)
+        if ((entry.flags & (CDS_JOIN | CDS_NETWORK)) == 0 &&
+            lies_within(index == target_drive ? target_before : entry.path, path))
+            return true;
+    return false;
+}
+
 // The checks of a join, in order; the first that fails reports and refuses.
 bool join_drive(const char* drive, const char* target, const char* saved) {
     if (ascii_upper(drive[0]) == ascii_upper(target[0])) {
@@ -47,6 +61,10 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("drive [%c:] is current drive!\n", drive);
         return false;
     }
+    // The change of directory rewrites the entry of the target's drive.
+    int16_t target_drive = drive_index(target[0]);
+    CdsEntry target_before;
+    read_drive_entry(target_drive, target_before);
     // A target without its drive would land on some other drive's current directory.
     if (!names_drive(target) || !dos_change_directory(target)) {
         print_formatted("can't get target directory [%s].\n", target);
@@ -57,7 +75,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         return false;
     }
     CdsEntry target_entry;
-    if (!read_drive_entry(drive_index(target[0]), target_entry)) {
+    if (!read_drive_entry(target_drive, target_entry)) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
@@ -105,6 +123,10 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     if (meets_join_point(target_entry.path)) {
         print_formatted("can't join to joined drive [%s].\n", target);
+        return false;
+    }
+    if (holds_current_directory(target_entry.path, target_drive, target_before.path)) {
+        print_formatted("can't join to current directory [%s].\n", target);
         return false;
     }
     add_to_join_count(1);

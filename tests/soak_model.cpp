@@ -30,17 +30,24 @@ bool at_or_below(const std::string& path, const std::string& directory) {
            (path.size() == directory.size() || path[directory.size()] == '\\');
 }
 
-// True when a join onto a stored target meets a join point: the target is
-// one or lies above or below one, or lies on a joined drive.
-bool meets_join_point(const DosMachine& machine, const std::string& stored) {
-    for (int drive = 0; machine.cds(drive); ++drive) {
-        FarPtr entry = *machine.cds(drive);
-        if ((flags(machine, entry) & CDS_JOIN) &&
-            (drive == drive_index(stored) || at_or_below(stored, machine.cds_path(entry)) ||
-             at_or_below(machine.cds_path(entry), stored)))
-            return true;
+// The refusal, if any, of a join onto a stored target by the entries as they
+// were before the command: a join point at, above or below the target or on
+// its stored drive, or else a current directory at or below it.
+std::optional<std::string> join_point_refusal(const DosMachine& before, const std::string& stored,
+                                              const std::string& target) {
+    std::optional<std::string> refusal;
+    for (int drive = 0; before.cds(drive); ++drive) {
+        FarPtr entry = *before.cds(drive);
+        std::string path = before.cds_path(entry);
+        if (flags(before, entry) & CDS_JOIN) {
+            if (drive == drive_index(stored) || at_or_below(stored, path) ||
+                at_or_below(path, stored))
+                return joined_target(target);
+        } else if (!(flags(before, entry) & CDS_NETWORK) && at_or_below(path, stored)) {
+            refusal = current_directory(target);
+        }
     }
-    return false;
+    return refusal;
 }
 
 ModelAnswer refused(const std::string& message) {
@@ -76,6 +83,7 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
     std::string saved = saved_directory();
     std::string target = normalised(directory);
     std::optional<std::string> other = other_directory(target);
+    DosMachine before = machine;
     auto answer = [&]() -> ModelAnswer {
         if (upper(drive[0]) == upper(target[0]))
             return refused(same_drive());
@@ -106,8 +114,8 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
         if ((flags(machine, *joined) & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL ||
             machine.read_ptr(joined->plus(cds_entry::dpb)).is_null())
             return refused(no_drive(drive));
-        if (meets_join_point(machine, stored))
-            return refused(joined_target(target));
+        if (std::optional<std::string> refusal = join_point_refusal(before, stored, target))
+            return refused(*refusal);
         machine.write8(join_count_address, machine.read8(join_count_address) + 1);
         for (uint16_t i = 0; i < cds_entry::path_size; ++i)
             machine.write8(joined->plus(i), machine.read8(target_entry.plus(i)));

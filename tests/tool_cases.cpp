@@ -103,6 +103,13 @@ const std::vector<ToolCase> tool_cases = {
     {"join_above_join_point", {"run graftdrv b: c:\\dos\\sub"}, "graftdrv", {"a:", "c:\\dos"}, "can't join to joined drive [c:\\dos].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     // A substitution may lead onto a joined drive, which the join would then contain.
     {"join_to_joined_drive_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs", "run graftdrv a: d:\\bin"}, "graftdrv", {"d:", "e:\\x"}, "can't join to joined drive [e:\\x].\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
+    // A join must not move a drive's current directory onto another drive.
+    {"join_to_current_directory", {"cd C:\\DOS"}, "graftdrv", {"a:", "c:\\dos"}, "can't join to current directory [c:\\dos].\n", 1, {}},
+    {"join_above_current_directory", {"cd C:\\DOS\\SUB"}, "graftdrv", {"a:", "c:\\dos"}, "can't join to current directory [c:\\dos].\n", 1, {}},
+    {"join_to_current_directory_of_other_drive", {"cd D:\\BIN", "cd C:"}, "graftdrv", {"a:", "d:\\bin\\"}, "can't join to current directory [d:\\bin].\n", 1, {c_at_root}},
+    {"join_to_substituted_directory", {subst_e_dos}, "graftdrv", {"a:", "c:\\dos"}, "can't join to current directory [c:\\dos].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
+    // A network entry's path is its redirector's, no current directory here.
+    {"join_beside_network_entry_within", {subst_e_dos, "poke E flags 0xC080"}, "graftdrv", {"a:", "c:\\dos"}, "", 0, {directory('C', "C:\\DOS", 2), join_count(1), path('A', "C:\\DOS"), flags('A', 0x6000), c_at_root}},
     {"join_target_on_network_drive", network_d, "graftdrv", {"a:", "d:\\bin"}, "can't get target directory [d:\\bin].\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
     // A network target, but the drive was already joined, which is checked first.
     {"join_joined_drive_to_network_drive", {join_a_floppy, network_d[0], network_d[1]}, "graftdrv", {"a:", "d:\\bin"}, "drive [a:] is already joined.\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},

@@ -103,8 +103,8 @@ std::vector<DosMachine> directory_changes(const Command& command, const DosMachi
 
 // Why a join that succeeded should have been refused: a drive that DOS cannot
 // reach through the join point, a target on a network drive, a drive that
-// then contains itself, or a join point that meets an earlier one or that
-// lies on a joined drive.
+// then contains itself, a join point that meets another one or lies on a
+// joined drive, or one that holds a drive's current directory.
 std::string join_point_fault(const Command& command, const DosMachine& before,
                              const DosMachine& after, int drive) {
     FarPtr joined = *before.cds(drive);
@@ -120,14 +120,16 @@ std::string join_point_fault(const Command& command, const DosMachine& before,
         return "a join made a drive contain itself";
     for (int other = 0; before.cds(other); ++other) {
         FarPtr entry = *before.cds(other);
+        std::string path = before.cds_path(entry);
         std::string name{static_cast<char>('A' + other), ':'};
-        if ((flags_of(before, entry) & CDS_JOIN) == 0)
-            continue;
-        if (oracle::drive_index(point) == other)
-            return "a join onto joined drive " + name;
-        if (at_or_below(point, before.cds_path(entry)) ||
-            at_or_below(before.cds_path(entry), point))
-            return "a join at, above or below the join point of " + name;
+        if (flags_of(before, entry) & CDS_JOIN) {
+            if (oracle::drive_index(point) == other)
+                return "a join onto joined drive " + name;
+            if (at_or_below(point, path) || at_or_below(path, point))
+                return "a join at, above or below the join point of " + name;
+        } else if ((flags_of(before, entry) & CDS_NETWORK) == 0 && at_or_below(path, point)) {
+            return "a join onto the current directory of " + name;
+        }
     }
     return "";
 }

@@ -113,6 +113,16 @@ IF ERRORLEVEL 1 ECHO [status 1]
 A:\GRAFTDRV B: /D
 IF NOT ERRORLEVEL 1 ECHO [status 0]
 
+ECHO == joins onto current directories
+CD C:\DOS\SUB
+A:\GRAFTDRV B: C:\DOS
+IF ERRORLEVEL 1 ECHO [status 1]
+CD C:\
+CD D:\BIN
+A:\GRAFTDRV B: D:\BIN
+IF ERRORLEVEL 1 ECHO [status 1]
+CD D:\
+
 ECHO == join D: onto joined B: through a substitution
 MD B:\DOCS\X
 A:\ALIASDRV E: B:\DOCS

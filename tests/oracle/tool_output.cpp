@@ -34,6 +34,9 @@ std::string no_drive(const std::string& drive) {
 std::string joined_target(const std::string& target) {
     return "can't join to joined drive [" + target + "].\n";
 }
+std::string current_directory(const std::string& target) {
+    return "can't join to current directory [" + target + "].\n";
+}
 std::string already_joined(const std::string& drive) {
     return "drive [" + drive + "] is already joined.\n";
 }
@@ -72,8 +75,9 @@ std::vector<std::string> refusals(Tool tool, const Command& command, int join_co
     const std::string& d = command.drive;
     const std::string& t = command.directory;
     if (command.kind == Command::Attach && tool == Tool::Join)
-        return {same_drive(), current_drive(d), no_target_directory(t), root_directory(),
-                no_drive(d),  joined_target(t), already_joined(d),      join_from_substed(d)};
+        return {same_drive(),      current_drive(d),     no_target_directory(t),
+                root_directory(),  no_drive(d),          joined_target(t),
+                already_joined(d), join_from_substed(d), current_directory(t)};
     if (command.kind == Command::Attach)
         return {no_source_directory(t), no_destination_drive(d), subst_to_joined(d),
                 subst_to_network(d)};

@@ -24,6 +24,7 @@ std::string no_target_directory(const std::string& target);
 std::string root_directory();
 std::string no_drive(const std::string& drive); // the whole argument as typed
 std::string joined_target(const std::string& target);
+std::string current_directory(const std::string& target);
 std::string already_joined(const std::string& drive);
 std::string join_from_substed(const std::string& drive);
 
