@@ -56,7 +56,9 @@ enum CdsFlag : uint16_t {
 // and changed here, and written back whole to where it was read, so that
 // bytes not changed are written with the values they had. The entry's bytes
 // start one byte past a word boundary, so that DOS's words, all at odd
-// offsets, lie at even addresses and are reached as words.
+// offsets, lie at even addresses and are reached as words. The tools keep
+// their entries in static storage: on the 8086 a frame holding 88-byte
+// records puts every local beyond the reach of a one-byte displacement.
 struct CdsEntry {
     FarPtr address; // where DOS keeps the entry
     uint8_t before_entry;

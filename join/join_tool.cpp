@@ -23,32 +23,30 @@ void list_joined() {
         CDS_JOIN, [](const CdsEntry& entry) { print_bounded(entry.path, cds_entry::path_size); });
 }
 
-// True when a path DOS stored is the directory a drive is joined to, lies
-// above or below it, or lies on a joined drive: DOS follows the first join
-// that matches, so a join below another would never be reached and one
-// above would hide it, and a drive joined onto a joined drive's directory
-// through a substitution would contain itself.
-bool meets_join_point(const char* path) {
-    CdsEntry entry;
-    for (int16_t index = 0; (index = next_flagged_drive(index, CDS_JOIN, entry)) >= 0; ++index)
-        if (lies_within(path, entry.path) || lies_within(entry.path, path) ||
-            index == drive_index(path[0]))
-            return true;
-    return false;
-}
+// What a target DOS stored meets among the drives, a join point first:
+// DOS follows the first join that matches, so a join below another would
+// never be reached and one above would hide it, and a drive joined onto a
+// joined drive's directory through a substitution would contain itself; and
+// a drive's current directory at or below the target would lead into the
+// joined drive. A network drive's entry is its redirector's. The target's
+// own drive is judged by its path as it was before the command, since the
+// change of directory to the target rewrote it.
+enum class TargetMeets { nothing, join_point, current_directory };
 
-// True when a drive's current directory lies at or below a stored target,
-// which would then lead into the joined drive: the path of each entry that
-// is neither a join point nor a network drive's, as it was before the
-// command; that of the target's drive is passed in, since the change of
-// directory to the target rewrote it.
-bool holds_current_directory(const char* path, int16_t target_drive, const char* target_before) {
-    CdsEntry entry;
-    for (int16_t index = 0; read_drive_entry(index, entry); ++index)
-        if ((entry.flags & (CDS_JOIN | CDS_NETWORK)) == 0 &&
-            lies_within(index == target_drive ? target_before : entry.path, path))
-            return true;
-    return false;
+TargetMeets what_target_meets(const char* path, int16_t target_drive, const char* target_before) {
+    TargetMeets meets = TargetMeets::nothing;
+    static CdsEntry entry;
+    for (int16_t index = 0; read_drive_entry(index, entry); ++index) {
+        if (entry.flags & CDS_JOIN) {
+            if (lies_within(path, entry.path) || lies_within(entry.path, path) ||
+                index == drive_index(path[0]))
+                return TargetMeets::join_point;
+        } else if ((entry.flags & CDS_NETWORK) == 0 &&
+                   lies_within(index == target_drive ? target_before : entry.path, path)) {
+            meets = TargetMeets::current_directory;
+        }
+    }
+    return meets;
 }
 
 // The checks of a join, in order; the first that fails reports and refuses.
@@ -63,7 +61,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     // The change of directory rewrites the entry of the target's drive.
     int16_t target_drive = drive_index(target[0]);
-    CdsEntry target_before;
+    static CdsEntry target_before;
     read_drive_entry(target_drive, target_before);
     // A target without its drive would land on some other drive's current directory.
     if (!names_drive(target) || !dos_change_directory(target)) {
@@ -74,12 +72,12 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
-    CdsEntry target_entry;
+    static CdsEntry target_entry;
     if (!read_drive_entry(target_drive, target_entry)) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
-    CdsEntry joined;
+    static CdsEntry joined;
     if (!read_drive_entry(drive_index(drive[0]), joined)) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
@@ -121,11 +119,12 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
-    if (meets_join_point(target_entry.path)) {
+    TargetMeets meets = what_target_meets(target_entry.path, target_drive, target_before.path);
+    if (meets == TargetMeets::join_point) {
         print_formatted("can't join to joined drive [%s].\n", target);
         return false;
     }
-    if (holds_current_directory(target_entry.path, target_drive, target_before.path)) {
+    if (meets == TargetMeets::current_directory) {
         print_formatted("can't join to current directory [%s].\n", target);
         return false;
     }
@@ -140,7 +139,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
 
 bool unjoin_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
-    CdsEntry entry;
+    static CdsEntry entry;
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return false;
@@ -158,7 +157,7 @@ bool unjoin_drive(const char* drive) {
     // Directories at or below the join point cached clusters of the joined
     // drive, which mean other directories once it is gone. The entry itself
     // is among them, and is written whole again below.
-    CdsEntry other;
+    static CdsEntry other;
     for (int16_t other_index = 0; read_drive_entry(other_index, other); ++other_index)
         if ((other.flags & CDS_NETWORK) == 0 && lies_within(other.path, entry.path)) {
             other.start_cluster = cds_entry::cluster_not_looked_up;
