@@ -13,6 +13,11 @@ std::string Lowerer::run() {
         if (holds && !functions_.count(label) && !referenced_.count(label))
             bx_sp_at_.insert(label);
     std::vector<std::string> out = lower_all();
+    // The runtime's entries take a fourth argument, or the high word of a
+    // second 32-bit one, from r15's word, which must exist even where llc
+    // leaves r15 unset because the part of the result it feeds goes unused.
+    if (!undefined_names().empty())
+        slots_.insert(15);
     if (!slots_.empty()) {
         out.push_back("section .bss");
         out.push_back("alignb 2");
