@@ -240,6 +240,13 @@ const LoweringCase lowering_cases[] = {
      {},
      {{0x4002, {0x01}}},
      ""},
+    {"a byte moved from a register without a byte form over a high byte known to be zero",
+     "\tmov\t#4660, r10\n\tmov\t#5, r14\n\tmov.b\tr10, r14\n\tand.b\t#7, r14\n"
+     "\tmov\tr14, r13\n\tmov\tr10, r12\n\tmov\tr10, r11",
+     {{13, 4}, {12, 0x1234}},
+     {},
+     {},
+     ""},
     {"a byte moved into a register without a byte form, its high byte unread",
      "\tmov\t#4660, r12\n\tmov.b\tr12, r10\n\tmov.b\tr10, r13\n\tclr\tr10",
      {{13, 0x34}, {10, 0}},

@@ -81,10 +81,12 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         } else if (s.kind == Place::Kind::imm) {
             e.emit(x86::op("mov", x86::low_byte(d.reg), s.value));
         } else if (s.kind == Place::Kind::reg && s_lacks_byte) {
-            // The whole word moves, its high byte with it.
+            // The whole word moves, its high byte with it: a high byte known
+            // to be zero before is not so after, unless cleared.
             e.emit(x86::op("mov", d.reg, s.reg));
             if (high_byte_needed_)
                 e.emit(x86::op("mov", x86::high_byte(d.reg), "0"));
+            high_byte_zero_ = false;
         } else {
             if (s.kind != Place::Kind::reg || s.reg != d.reg)
                 e.emit(x86::op("mov", x86::low_byte(d.reg),
