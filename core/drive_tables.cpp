@@ -7,11 +7,19 @@ FarPtr get_list_of_lists() {
 
 // The List of Lists is asked for at each read rather than held across them,
 // which leaves the 16-bit code fewer values to keep.
-FarPtr drive_cds(int16_t index) {
-    if (index < 0 || index >= far_read8(get_list_of_lists().plus(list_of_lists::last_drive)))
-        return null_far_ptr;
+namespace {
+bool has_cds_entry(int16_t index) {
+    return index >= 0 && index < far_read8(get_list_of_lists().plus(list_of_lists::last_drive));
+}
+
+FarPtr cds_entry_address(int16_t index) {
     uint16_t offset = static_cast<uint16_t>(cds_entry::size * index);
     return far_read_ptr(get_list_of_lists().plus(list_of_lists::cds_array)).plus(offset);
+}
+} // namespace
+
+FarPtr drive_cds(int16_t index) {
+    return has_cds_entry(index) ? cds_entry_address(index) : null_far_ptr;
 }
 
 FarPtr drive_dpb(int16_t index) {
@@ -36,9 +44,10 @@ uint8_t read_join_count() {
     return far_read8(join_count_address());
 }
 
+// The address is asked for again rather than kept across the read.
 void add_to_join_count(int8_t amount) {
-    FarPtr count = join_count_address();
-    far_write8(count, static_cast<uint8_t>(far_read8(count) + amount));
+    uint8_t count = static_cast<uint8_t>(read_join_count() + amount);
+    far_write8(join_count_address(), count);
 }
 
 void cds_read(FarPtr address, CdsEntry& entry) {
@@ -46,11 +55,11 @@ void cds_read(FarPtr address, CdsEntry& entry) {
     far_read_bytes(address, entry.bytes(), cds_entry::size);
 }
 
+// The entry is read wherever the array puts it, even at a null address.
 bool read_drive_entry(int16_t index, CdsEntry& entry) {
-    FarPtr address = drive_cds(index);
-    if (address.is_null())
+    if (!has_cds_entry(index))
         return false;
-    cds_read(address, entry);
+    cds_read(cds_entry_address(index), entry);
     return true;
 }
 

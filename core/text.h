@@ -16,7 +16,7 @@ constexpr uint16_t text_length_within(const char* text, uint16_t limit) {
 }
 
 // True when a directory argument names its drive: a letter and a colon.
+// Setting bit 5 takes the letters, and only they, to a to z.
 constexpr bool names_drive(const char* directory) {
-    return ascii_upper(directory[0]) >= 'A' && ascii_upper(directory[0]) <= 'Z' &&
-           directory[1] == ':';
+    return static_cast<uint8_t>((directory[0] | 0x20) - 'a') < 26 && directory[1] == ':';
 }

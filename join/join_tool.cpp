@@ -51,16 +51,16 @@ TargetMeets what_target_meets(const char* path, int16_t target_drive, const char
 
 // The checks of a join, in order; the first that fails reports and refuses.
 bool join_drive(const char* drive, const char* target, const char* saved) {
-    if (ascii_upper(drive[0]) == ascii_upper(target[0])) {
+    int16_t target_drive = drive_index(target[0]);
+    if (drive_index(drive[0]) == target_drive) {
         print_formatted("can't join to same drive.\n");
         return false;
     }
-    if (ascii_upper(drive[0]) == saved[0]) {
+    if (drive_index(drive[0]) == drive_index(saved[0])) {
         print_formatted("drive [%c:] is current drive!\n", drive);
         return false;
     }
     // The change of directory rewrites the entry of the target's drive.
-    int16_t target_drive = drive_index(target[0]);
     static CdsEntry target_before;
     read_drive_entry(target_drive, target_before);
     // A target without its drive would land on some other drive's current directory.
@@ -103,7 +103,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
     }
     // Through a substitution the target may lie on the joined drive itself,
     // which would then contain itself without end.
-    if (target_entry.path[0] == ascii_upper(drive[0])) {
+    if (drive_index(target_entry.path[0]) == drive_index(drive[0])) {
         print_formatted("can't join to same drive.\n");
         return false;
     }
