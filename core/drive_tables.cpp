@@ -5,21 +5,9 @@ FarPtr get_list_of_lists() {
     return dos_get_list_of_lists();
 }
 
-// The List of Lists is asked for at each read rather than held across them,
-// which leaves the 16-bit code fewer values to keep.
-namespace {
-bool has_cds_entry(int16_t index) {
-    return index >= 0 && index < far_read8(get_list_of_lists().plus(list_of_lists::last_drive));
-}
-
-FarPtr cds_entry_address(int16_t index) {
-    uint16_t offset = static_cast<uint16_t>(cds_entry::size * index);
-    return far_read_ptr(get_list_of_lists().plus(list_of_lists::cds_array)).plus(offset);
-}
-} // namespace
-
 FarPtr drive_cds(int16_t index) {
-    return has_cds_entry(index) ? cds_entry_address(index) : null_far_ptr;
+    CdsEntry entry;
+    return read_drive_entry(index, entry) ? entry.address : null_far_ptr;
 }
 
 FarPtr drive_dpb(int16_t index) {
@@ -55,12 +43,8 @@ void cds_read(FarPtr address, CdsEntry& entry) {
     far_read_bytes(address, entry.bytes(), cds_entry::size);
 }
 
-// The entry is read wherever the array puts it, even at a null address.
 bool read_drive_entry(int16_t index, CdsEntry& entry) {
-    if (!has_cds_entry(index))
-        return false;
-    cds_read(cds_entry_address(index), entry);
-    return true;
+    return dos_read_cds_entry(index, entry);
 }
 
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {

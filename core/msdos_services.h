@@ -5,6 +5,8 @@
 #include "far_pointer.h"
 #include <stdint.h>
 
+struct CdsEntry;
+
 // INT 21h function 30h: AL, the major version number.
 uint8_t dos_get_version();
 
@@ -13,6 +15,11 @@ FarPtr dos_get_list_of_lists();
 
 // INT 21h function 3Bh: returns false when DOS sets carry.
 bool dos_change_directory(const char* path);
+
+// The CDS entry of a drive (0 for A:) in the array that the List of Lists
+// points to, read whole with its address. False, with nothing written, when
+// the List of Lists counts no such drive; a negative index counts as none.
+bool dos_read_cds_entry(int16_t index, CdsEntry& entry);
 
 // Direct access to DOS memory, a byte at a time: offsets wrap within the
 // segment, and no word access can straddle its end.

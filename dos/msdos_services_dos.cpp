@@ -1,5 +1,6 @@
 // The DOS services of the DOS build: each one a call of the runtime. Inlined,
 // they leave only those calls.
+#include "core/drive_tables.h"
 #include "core/msdos_services.h"
 #include "dos/runtime.h"
 
@@ -45,4 +46,11 @@ void far_read_bytes(FarPtr source, void* destination, uint16_t count) {
 
 void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
     far_poke_bytes(destination.offset, destination.segment, source, count);
+}
+
+// The runtime writes the record as CdsEntry lays it out.
+bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
+    static_assert(offsetof(CdsEntry, address) == 0 && offsetof(CdsEntry, path) == 5,
+                  "the runtime's layout");
+    return int21_read_cds_entry(index, &entry);
 }

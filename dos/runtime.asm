@@ -166,6 +166,47 @@ int21_change_directory:
     jmp carry_result
 %endif
 
+%ifdef USES_int21_read_cds_entry
+%define USES_far_peek
+%define USES_far_peek_ptr
+%define USES_far_peek_bytes
+cds_entry_size equ 88
+; bool int21_read_cds_entry(int16_t index, void* entry): the entry of drive
+; index (0 for A:) in the CDS array of the List of Lists, its address as
+; offset and segment words at entry and its bytes copied out behind them and
+; one byte more; 0, and nothing written, when the List of Lists counts no
+; such drive (the index taken as unsigned).
+int21_read_cds_entry:
+    push si
+    mov si, dx
+    xchg ax, cx                 ; CX = the index
+    call int21_get_list_of_lists
+    push ax
+    add ax, 21h                 ; the count of drive letters
+    call far_peek               ; keeps CX and DX
+    pop bx
+    cmp cx, ax
+    mov ax, 0
+    jae .done
+    lea ax, [bx+16h]            ; the array's far pointer
+    call far_peek_ptr           ; keeps CX
+    xchg ax, bx
+    mov ax, cds_entry_size
+    push dx
+    mul cx
+    pop dx
+    add ax, bx
+    mov [si], ax
+    mov [si+2], dx
+    lea cx, [si+5]
+    mov word [msp_r15], cds_entry_size
+    call far_peek_bytes
+    mov ax, 1
+.done:
+    pop si
+    ret
+%endif
+
 ; DOS memory through ES: the offset in AX, the segment in DX.
 %ifdef USES_far_peek
 ; uint8_t far_peek(uint16_t offset, uint16_t segment)

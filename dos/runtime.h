@@ -14,6 +14,11 @@ uint32_t int21_get_list_of_lists();
 bool int21_save_current_directory(uint8_t drive, char* saved);
 bool int21_change_directory(const char* path);
 
+// The CDS entry of drive index (0 for A:): its address's two words at entry,
+// its 88 bytes 5 bytes further on; false when the List of Lists counts no
+// such drive.
+bool int21_read_cds_entry(int16_t index, void* entry);
+
 // DOS memory through ES.
 uint8_t far_peek(uint16_t offset, uint16_t segment);
 uint32_t far_peek_ptr(uint16_t offset, uint16_t segment);

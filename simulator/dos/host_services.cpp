@@ -1,6 +1,7 @@
 #include "host_services.h"
 #include "command_line.h"
 #include "core/console.h"
+#include "core/drive_tables.h"
 #include "core/front_end.h"
 #include "core/msdos_services.h"
 
@@ -67,6 +68,16 @@ void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
     for (uint16_t i = 0; i < count; ++i)
         machine().write8(destination.plus(i), bytes[i]);
+}
+
+bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
+    FarPtr lol = dos_get_list_of_lists();
+    if (static_cast<uint16_t>(index) >= far_read8(lol.plus(list_of_lists::last_drive)))
+        return false;
+    uint16_t offset = static_cast<uint16_t>(cds_entry::size * index);
+    entry.address = far_read_ptr(lol.plus(list_of_lists::cds_array)).plus(offset);
+    far_read_bytes(entry.address, entry.bytes(), cds_entry::size);
+    return true;
 }
 
 namespace {
