@@ -15,8 +15,14 @@
 // zero-extended words, truncated; and the zero extension of a byte
 // truncated from a word is an and of the word with 255. An operand of the
 // guard's own words that is a byte operation on bytes not known to be
-// zero-extended is that operation done on words, masked. llc keeps these as
-// written.
+// zero-extended is that operation done on words, masked. llc does an 8-bit
+// shift by a count that is no constant as a loop of byte shifts, which a
+// count of zero skips, passing the operand through as it is, and takes the
+// result as zero-extended as well; so each such shift of a byte not known to
+// be zero-extended is the 16-bit shift of the byte zero-extended
+// (sign-extended for ashr), truncated, a byte truncated from a word as
+// above. Its low byte is the 8-bit shift's for every count below 8, and a
+// larger one makes the 8-bit shift poison. llc keeps these as written.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -139,6 +145,8 @@ int main(int argc, char** argv) {
     static const std::regex byte_load(R"(^\s*(%[-\w.$]+) = load i8, .*)");
     static const std::regex byte_operation(
         R"(^\s*(%[-\w.$]+) = (add|sub|and|or|xor)( nuw| nsw)* i8 )" + v + ", " + v + "$");
+    static const std::regex byte_shift(
+        R"(^(\s*)(%[-\w.$]+) = (shl|lshr|ashr)( nuw| nsw| exact)* i8 )" + v + ", " + v + "$");
     static const std::regex truncation(R"(^\s*(%[-\w.$]+) = trunc (i16|i32) )" + v + " to i8$");
     Function function;
     std::ostringstream out;
@@ -176,6 +184,15 @@ int main(int argc, char** argv) {
                 << guard_operand(indent, name + ".b", m[5], function, name) << indent << name
                 << " = select i1 " << m[3] << ", i16 " << name << ".a, i16 " << name << ".b\n"
                 << indent << m[2] << " = trunc i16 " << name << " to i8\n";
+        } else if (std::regex_match(line, m, byte_shift) &&
+                   !std::regex_match(m[6].str(), constant) && !zero_extended(m[5], function)) {
+            const std::string indent = m[1], op = m[3];
+            out << (op == "ashr" ? indent + name + ".a = sext i8 " + m[5].str() + " to i16\n"
+                                 : guard_operand(indent, name + ".a", m[5], function, name))
+                << indent << name << ".b = zext i8 " << m[6] << " to i16\n"
+                << indent << name << " = " << op << " i16 " << name << ".a, " << name << ".b\n"
+                << indent << m[2] << " = trunc i16 " << name << " to i8\n";
+            function.truncated[m[2]] = {"i16", name};
         } else if (std::regex_match(line, m, byte_extension) &&
                    function.truncated.count(m[3]) > 0) {
             out << zero_extend(m[1], m[2], m[3], m[4], function, name);
