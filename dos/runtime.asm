@@ -56,7 +56,6 @@ tail_text_limit equ 126
 split_command_tail:
     mov si, psp_tail_length
     lodsb
-    mov byte [si-1], 0
     cmp al, tail_text_limit
     jbe .bounded
     mov al, tail_text_limit
@@ -67,6 +66,8 @@ split_command_tail:
     mov di, arguments
     mov ax, program_name
     stosw
+.separator:                     ; first the length byte, so that a word may start at 81h
+    mov byte [si-1], 0
 .next:
     lodsb
     test al, al
@@ -79,9 +80,6 @@ split_command_tail:
     jne .next
     lea ax, [si-1]
     stosw
-    jmp .next
-.separator:
-    mov byte [si-1], 0
     jmp .next
 .done:
     xchg ax, di

@@ -31,22 +31,21 @@ void list_joined() {
 // joined drive. A network drive's entry is its redirector's. The target's
 // own drive is judged by its path as it was before the command, since the
 // change of directory to the target rewrote it.
-enum class TargetMeets { nothing, join_point, current_directory };
-
-TargetMeets what_target_meets(const char* path, int16_t target_drive, const char* target_before) {
-    TargetMeets meets = TargetMeets::nothing;
+// Returns the refusal's message, or null when the target meets nothing.
+const char* what_target_meets(const char* path, int16_t target_drive, const char* target_before) {
+    const char* refusal = nullptr;
     static CdsEntry entry;
     for (int16_t index = 0; read_drive_entry(index, entry); ++index) {
         if (entry.flags & CDS_JOIN) {
             if (lies_within(path, entry.path) || lies_within(entry.path, path) ||
                 index == drive_index(path[0]))
-                return TargetMeets::join_point;
+                return "can't join to joined drive [%s].\n";
         } else if ((entry.flags & CDS_NETWORK) == 0 &&
                    lies_within(index == target_drive ? target_before : entry.path, path)) {
-            meets = TargetMeets::current_directory;
+            refusal = "can't join to current directory [%s].\n";
         }
     }
-    return meets;
+    return refusal;
 }
 
 // The checks of a join, in order; the first that fails reports and refuses.
@@ -119,13 +118,9 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
     }
-    TargetMeets meets = what_target_meets(target_entry.path, target_drive, target_before.path);
-    if (meets == TargetMeets::join_point) {
-        print_formatted("can't join to joined drive [%s].\n", target);
-        return false;
-    }
-    if (meets == TargetMeets::current_directory) {
-        print_formatted("can't join to current directory [%s].\n", target);
+    if (const char* refusal =
+            what_target_meets(target_entry.path, target_drive, target_before.path)) {
+        print_formatted(refusal, target);
         return false;
     }
     add_to_join_count(1);
