@@ -11,15 +11,7 @@ FarPtr drive_cds(int16_t index) {
 }
 
 FarPtr drive_dpb(int16_t index) {
-    FarPtr block = far_read_ptr(get_list_of_lists().plus(list_of_lists::first_dpb));
-    for (int16_t step = 0; step < dpb_block::longest_chain; ++step) {
-        if (block.offset == dpb_block::chain_end_offset)
-            break;
-        if (far_read8(block.plus(dpb_block::drive)) == index)
-            return block;
-        block = far_read_ptr(block.plus(dpb_block::next_dpb));
-    }
-    return null_far_ptr;
+    return dos_find_dpb(index);
 }
 
 namespace {

@@ -21,6 +21,11 @@ bool dos_change_directory(const char* path);
 // the List of Lists counts no such drive; a negative index counts as none.
 bool dos_read_cds_entry(int16_t index, CdsEntry& entry);
 
+// Along the DPB chain that the List of Lists starts, the block whose drive
+// byte is index (0 for A:); null when the chain ends (at the offset FFFFh,
+// whatever the segment) or runs 32 blocks, more than DOS ever links, first.
+FarPtr dos_find_dpb(int16_t index);
+
 // Direct access to DOS memory, a byte at a time: offsets wrap within the
 // segment, and no word access can straddle its end.
 uint8_t far_read8(FarPtr address);

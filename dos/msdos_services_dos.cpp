@@ -54,3 +54,7 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
                   "the runtime's layout");
     return int21_read_cds_entry(index, &entry);
 }
+
+FarPtr dos_find_dpb(int16_t index) {
+    return far_ptr_of(int21_find_dpb(index));
+}

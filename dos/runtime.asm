@@ -102,6 +102,16 @@ console_used: resw 1
 
     section .text
 
+; The DOS tables' services read them through others.
+%if %isdef(USES_int21_read_cds_entry) || %isdef(USES_int21_find_dpb)
+%define USES_int21_get_list_of_lists
+%define USES_far_peek
+%define USES_far_peek_ptr
+%endif
+%ifdef USES_int21_read_cds_entry
+%define USES_far_peek_bytes
+%endif
+
 ; bool: 1 when DOS cleared carry, 0 when it set it.
 carry_result:
     sbb ax, ax
@@ -165,9 +175,6 @@ int21_change_directory:
 %endif
 
 %ifdef USES_int21_read_cds_entry
-%define USES_far_peek
-%define USES_far_peek_ptr
-%define USES_far_peek_bytes
 cds_entry_size equ 88
 ; bool int21_read_cds_entry(int16_t index, void* entry): the entry of drive
 ; index (0 for A:) in the CDS array of the List of Lists, its address as
@@ -201,6 +208,35 @@ int21_read_cds_entry:
     call far_peek_bytes
     mov ax, 1
 .done:
+    pop si
+    ret
+%endif
+
+%ifdef USES_int21_find_dpb
+; uint32_t int21_find_dpb(int16_t index): along the DPB chain of the List of
+; Lists, the block whose drive byte is index, its offset in AX and its
+; segment in DX; 0:0 when the chain ends (an offset of FFFFh) or has run 32
+; blocks first.
+int21_find_dpb:
+    push si
+    xchg ax, si                 ; SI = the index
+    call int21_get_list_of_lists ; the first block's far pointer at offset 0
+    mov cx, 32
+.step:
+    call far_peek_ptr           ; keeps CX
+    cmp ax, 0FFFFh
+    je .none
+    push ax
+    call far_peek               ; the block's drive byte; keeps CX and DX
+    cmp ax, si
+    pop ax
+    je .found
+    add ax, 19h                 ; the next block's far pointer
+    loop .step
+.none:
+    xor ax, ax
+    cwd
+.found:
     pop si
     ret
 %endif

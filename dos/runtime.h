@@ -19,6 +19,10 @@ bool int21_change_directory(const char* path);
 // such drive.
 bool int21_read_cds_entry(int16_t index, void* entry);
 
+// Along the DPB chain, the block of drive index: the offset in the low word,
+// the segment in the high; 0 when the chain ends or runs too long first.
+uint32_t int21_find_dpb(int16_t index);
+
 // DOS memory through ES.
 uint8_t far_peek(uint16_t offset, uint16_t segment);
 uint32_t far_peek_ptr(uint16_t offset, uint16_t segment);

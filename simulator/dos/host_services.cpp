@@ -80,6 +80,18 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
     return true;
 }
 
+FarPtr dos_find_dpb(int16_t index) {
+    FarPtr block = far_read_ptr(dos_get_list_of_lists().plus(list_of_lists::first_dpb));
+    for (int16_t step = 0; step < dpb_block::longest_chain; ++step) {
+        if (block.offset == dpb_block::chain_end_offset)
+            break;
+        if (far_read8(block.plus(dpb_block::drive)) == index)
+            return block;
+        block = far_read_ptr(block.plus(dpb_block::next_dpb));
+    }
+    return null_far_ptr;
+}
+
 namespace {
 void print_text(const char* text, uint16_t limit) {
     for (uint16_t i = 0; i < limit && text[i] != '\0'; ++i)
