@@ -1,10 +1,6 @@
 #include "drive_tables.h"
 #include "msdos_services.h"
 
-FarPtr get_list_of_lists() {
-    return dos_get_list_of_lists();
-}
-
 FarPtr drive_cds(int16_t index) {
     CdsEntry entry;
     return read_drive_entry(index, entry) ? entry.address : null_far_ptr;
@@ -14,20 +10,12 @@ FarPtr drive_dpb(int16_t index) {
     return dos_find_dpb(index);
 }
 
-namespace {
-FarPtr join_count_address() {
-    return get_list_of_lists().plus(list_of_lists::join_count);
-}
-} // namespace
-
 uint8_t read_join_count() {
-    return far_read8(join_count_address());
+    return dos_read_join_count();
 }
 
-// The address is asked for again rather than kept across the read.
 void add_to_join_count(int8_t amount) {
-    uint8_t count = static_cast<uint8_t>(read_join_count() + amount);
-    far_write8(join_count_address(), count);
+    dos_add_to_join_count(amount);
 }
 
 void cds_read(FarPtr address, CdsEntry& entry) {

@@ -98,7 +98,6 @@ static_assert(offsetof(CdsEntry, flags) % 2 == 0, "flags as a word");
 uint8_t read_join_count();
 void add_to_join_count(int8_t amount);
 
-FarPtr get_list_of_lists();
 // Where a drive's CDS entry lies; null when the array has none for the index.
 FarPtr drive_cds(int16_t index);
 // The DPB whose drive byte is the drive's index, or null when the chain

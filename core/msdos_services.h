@@ -26,6 +26,11 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry);
 // whatever the segment) or runs 32 blocks, more than DOS ever links, first.
 FarPtr dos_find_dpb(int16_t index);
 
+// The number of joined drives in the List of Lists, and a change to it that
+// wraps as a byte does.
+uint8_t dos_read_join_count();
+void dos_add_to_join_count(int8_t amount);
+
 // Direct access to DOS memory, a byte at a time: offsets wrap within the
 // segment, and no word access can straddle its end.
 uint8_t far_read8(FarPtr address);

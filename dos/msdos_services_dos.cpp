@@ -58,3 +58,11 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
 FarPtr dos_find_dpb(int16_t index) {
     return far_ptr_of(int21_find_dpb(index));
 }
+
+uint8_t dos_read_join_count() {
+    return int21_read_join_count();
+}
+
+void dos_add_to_join_count(int8_t amount) {
+    int21_add_to_join_count(amount);
+}

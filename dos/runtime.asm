@@ -212,6 +212,31 @@ int21_read_cds_entry:
     ret
 %endif
 
+; The count of joined drives, the byte at 34h in the List of Lists.
+%ifdef USES_int21_read_join_count
+; uint8_t int21_read_join_count()
+int21_read_join_count:
+    push es
+    mov ah, 52h
+    int 21h
+    mov al, [es:bx+34h]
+    mov ah, 0
+    pop es
+    ret
+%endif
+
+%ifdef USES_int21_add_to_join_count
+; void int21_add_to_join_count(int8_t amount): wraps as a byte.
+int21_add_to_join_count:
+    push es
+    xchg ax, dx
+    mov ah, 52h
+    int 21h
+    add [es:bx+34h], dl
+    pop es
+    ret
+%endif
+
 %ifdef USES_int21_find_dpb
 ; uint32_t int21_find_dpb(int16_t index): along the DPB chain of the List of
 ; Lists, the block whose drive byte is index, its offset in AX and its

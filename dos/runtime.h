@@ -23,6 +23,10 @@ bool int21_read_cds_entry(int16_t index, void* entry);
 // the segment in the high; 0 when the chain ends or runs too long first.
 uint32_t int21_find_dpb(int16_t index);
 
+// The count of joined drives in the List of Lists, and a change to it.
+uint8_t int21_read_join_count();
+void int21_add_to_join_count(int8_t amount);
+
 // DOS memory through ES.
 uint8_t far_peek(uint16_t offset, uint16_t segment);
 uint32_t far_peek_ptr(uint16_t offset, uint16_t segment);

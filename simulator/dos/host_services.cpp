@@ -80,6 +80,15 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
     return true;
 }
 
+uint8_t dos_read_join_count() {
+    return far_read8(dos_get_list_of_lists().plus(list_of_lists::join_count));
+}
+
+void dos_add_to_join_count(int8_t amount) {
+    FarPtr count = dos_get_list_of_lists().plus(list_of_lists::join_count);
+    far_write8(count, static_cast<uint8_t>(far_read8(count) + amount));
+}
+
 FarPtr dos_find_dpb(int16_t index) {
     FarPtr block = far_read_ptr(dos_get_list_of_lists().plus(list_of_lists::first_dpb));
     for (int16_t step = 0; step < dpb_block::longest_chain; ++step) {
