@@ -23,6 +23,8 @@ void cds_read(FarPtr address, CdsEntry& entry) {
     far_read_bytes(address, entry.bytes(), cds_entry::size);
 }
 
+CdsEntry drive_entries[4];
+
 bool read_drive_entry(int16_t index, CdsEntry& entry) {
     return dos_read_cds_entry(index, entry);
 }

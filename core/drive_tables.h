@@ -113,6 +113,11 @@ bool read_drive_entry(int16_t index, CdsEntry& entry);
 // The first drive from index on whose entry carries flag, with the entry read;
 // -1 when the CDS array ends first.
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry);
+// The entries the tools read, in static storage: a command uses each for one
+// purpose, and the same places in every function let the packer find the
+// code alike.
+extern CdsEntry drive_entries[4];
+
 // Writes an entry back whole to where it was read.
 void cds_write(const CdsEntry& entry);
 

@@ -34,7 +34,7 @@ void list_joined() {
 // Returns the refusal's message, or null when the target meets nothing.
 const char* what_target_meets(const char* path, int16_t target_drive, const char* target_before) {
     const char* refusal = nullptr;
-    static CdsEntry entry;
+    CdsEntry& entry = drive_entries[3];
     for (int16_t index = 0; read_drive_entry(index, entry); ++index) {
         if (entry.flags & CDS_JOIN) {
             if (lies_within(path, entry.path) || lies_within(entry.path, path) ||
@@ -60,7 +60,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         return false;
     }
     // The change of directory rewrites the entry of the target's drive.
-    static CdsEntry target_before;
+    CdsEntry& target_before = drive_entries[2];
     read_drive_entry(target_drive, target_before);
     // A target without its drive would land on some other drive's current directory.
     if (!names_drive(target) || !dos_change_directory(target)) {
@@ -71,12 +71,12 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
         print_formatted("can't join to root directry.\n");
         return false;
     }
-    static CdsEntry target_entry;
+    CdsEntry& target_entry = drive_entries[1];
     if (!read_drive_entry(target_drive, target_entry)) {
         print_formatted("can't get target directory [%s].\n", target);
         return false;
     }
-    static CdsEntry joined;
+    CdsEntry& joined = drive_entries[0];
     if (!read_drive_entry(drive_index(drive[0]), joined)) {
         print_formatted("can't get drive [%s].\n", drive);
         return false;
@@ -134,7 +134,7 @@ bool join_drive(const char* drive, const char* target, const char* saved) {
 
 bool unjoin_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
-    static CdsEntry entry;
+    CdsEntry& entry = drive_entries[0];
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return false;
@@ -152,7 +152,7 @@ bool unjoin_drive(const char* drive) {
     // Directories at or below the join point cached clusters of the joined
     // drive, which mean other directories once it is gone. The entry itself
     // is among them, and is written whole again below.
-    static CdsEntry other;
+    CdsEntry& other = drive_entries[1];
     for (int16_t other_index = 0; read_drive_entry(other_index, other); ++other_index)
         if ((other.flags & CDS_NETWORK) == 0 && lies_within(other.path, entry.path)) {
             other.start_cluster = cds_entry::cluster_not_looked_up;

@@ -37,12 +37,12 @@ bool subst_drive(const char* drive, const char* source, const char*) {
         return false;
     }
     // The new entry is a copy of the source's.
-    static CdsEntry entry;
+    CdsEntry& entry = drive_entries[0];
     if (!read_drive_entry(drive_index(source[0]), entry)) {
         print_formatted("can't get source directory [%s].\n", source);
         return false;
     }
-    static CdsEntry replaced;
+    CdsEntry& replaced = drive_entries[1];
     if (!read_drive_entry(drive_index(drive[0]), replaced)) {
         print_formatted("can't get destination drive [%s].\n"
                         "make sure lastdrive in config.sys.\n",
@@ -84,7 +84,7 @@ bool subst_drive(const char* drive, const char* source, const char*) {
 
 bool unsubst_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
-    static CdsEntry entry;
+    CdsEntry& entry = drive_entries[0];
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return false;
