@@ -147,18 +147,20 @@ int21_save_current_directory:
     push si
     mov si, dx
     xchg ax, dx
-    mov al, 'A' - 1
-    add al, dl
+    mov al, dl
+    dec ax                      ; AL = the drive's index
     test dl, dl
     jnz .letter
     mov ah, 19h
     int 21h
-    add al, 'A'
 .letter:
+    add al, 'A'
     mov ah, ':'
     mov [si], ax
-    mov word [si+2], '\'        ; and the terminator
-    add si, 3
+    inc si
+    inc si
+    mov word [si], '\'          ; and the terminator
+    inc si
     mov ah, 47h
     int 21h
     pop si
