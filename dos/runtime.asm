@@ -6,8 +6,9 @@
 ; calls by the MSP430 ABI: arguments in AX, DX, CX (r12, r13, r14), then on the
 ; stack; the result in AX; a record passed by value lies on the stack; SI, DI,
 ; BP and the register words msp_r4 to msp_r10 are preserved across a call;
-; AX, BX, CX and DX are not. PROGRAM_MAIN is the tool's entry and PROGRAM_NAME
-; its name, for argv[0]. runtime.h declares every entry below for the C++ side.
+; AX, BX, CX and DX are not. PROGRAM_MAIN is the tool's entry; argv[0] is the
+; empty text, since neither tool names itself from it. runtime.h declares
+; every entry below for the C++ side.
     cpu 8086
     org 100h
 
@@ -64,7 +65,7 @@ split_command_tail:
     mov bx, ax
     mov [si+bx], ah             ; the text ends there
     mov di, arguments
-    mov ax, program_name
+    mov ax, psp_tail_length     ; argv[0]: the length byte, cleared below
     stosw
 .separator:                     ; first the length byte, so that a word may start at 81h
     mov byte [si-1], 0
@@ -87,9 +88,6 @@ split_command_tail:
     shr ax, 1
     mov dx, arguments
     ret
-
-program_name:
-    db PROGRAM_NAME, 0
 
 ; What the program keeps beyond its file, cleared at the start: the count of
 ; buffered output, then the program's own.
