@@ -102,12 +102,13 @@ console_used: resw 1
 
 ; The DOS tables' services read them through others.
 %if %isdef(USES_int21_read_cds_entry) || %isdef(USES_int21_find_dpb)
-%define USES_int21_get_list_of_lists
-%define USES_far_peek
 %define USES_far_peek_ptr
 %endif
 %ifdef USES_int21_read_cds_entry
 %define USES_far_peek_bytes
+%endif
+%ifdef USES_int21_find_dpb
+%define USES_int21_get_list_of_lists
 %endif
 
 ; bool: 1 when DOS cleared carry, 0 when it set it.
@@ -185,11 +186,13 @@ int21_read_cds_entry:
     push si
     mov si, dx
     xchg ax, cx                 ; CX = the index
-    call int21_get_list_of_lists
-    push ax
-    add ax, 21h                 ; the count of drive letters
-    call far_peek               ; keeps CX and DX
-    pop bx
+    push es
+    mov ah, 52h
+    int 21h                     ; ES:BX, the List of Lists
+    mov al, [es:bx+21h]         ; the count of drive letters
+    mov dx, es
+    pop es
+    mov ah, 0
     cmp cx, ax
     mov ax, 0
     jae .done
@@ -251,10 +254,14 @@ int21_find_dpb:
     call far_peek_ptr           ; keeps CX
     cmp ax, 0FFFFh
     je .none
-    push ax
-    call far_peek               ; the block's drive byte; keeps CX and DX
+    mov es, dx
+    xchg ax, bx
+    mov al, [es:bx]             ; the block's drive byte
+    mov ah, 0
+    push ss                     ; ES as DS again
+    pop es
     cmp ax, si
-    pop ax
+    xchg ax, bx
     je .found
     add ax, 19h                 ; the next block's far pointer
     loop .step
