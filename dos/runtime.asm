@@ -100,15 +100,9 @@ console_used: resw 1
 
     section .text
 
-; The DOS tables' services read them through others.
-%if %isdef(USES_int21_read_cds_entry) || %isdef(USES_int21_find_dpb)
-%define USES_far_peek_ptr
-%endif
+; The CDS entry's reader copies the entry out through far_peek_bytes.
 %ifdef USES_int21_read_cds_entry
 %define USES_far_peek_bytes
-%endif
-%ifdef USES_int21_find_dpb
-%define USES_int21_get_list_of_lists
 %endif
 
 ; bool: 1 when DOS cleared carry, 0 when it set it.
@@ -184,33 +178,34 @@ cds_entry_size equ 88
 ; such drive (the index taken as unsigned).
 int21_read_cds_entry:
     push si
+    push es
     mov si, dx
     xchg ax, cx                 ; CX = the index
-    push es
     mov ah, 52h
     int 21h                     ; ES:BX, the List of Lists
     mov al, [es:bx+21h]         ; the count of drive letters
-    mov dx, es
-    pop es
     mov ah, 0
     cmp cx, ax
     mov ax, 0
     jae .done
-    lea ax, [bx+16h]            ; the array's far pointer
-    call far_peek_ptr           ; keeps CX
-    xchg ax, bx
     mov ax, cds_entry_size
-    push dx
     mul cx
-    pop dx
-    add ax, bx
+    xchg ax, cx                 ; CX = the entry's offset in the array
+    mov al, [es:bx+16h]         ; the array's far pointer, byte by byte so
+    mov ah, [es:bx+17h]         ; that it wraps within the segment as on
+    mov dl, [es:bx+18h]         ; the 8086
+    mov dh, [es:bx+19h]
+    add ax, cx
     mov [si], ax
     mov [si+2], dx
     lea cx, [si+5]
     mov word [msp_r15], cds_entry_size
+    push ss                     ; ES as DS again, for the copy
+    pop es
     call far_peek_bytes
     mov ax, 1
 .done:
+    pop es
     pop si
     ret
 %endif
@@ -247,28 +242,33 @@ int21_add_to_join_count:
 ; blocks first.
 int21_find_dpb:
     push si
+    push es
     xchg ax, si                 ; SI = the index
-    call int21_get_list_of_lists ; the first block's far pointer at offset 0
-    mov cx, 32
+    mov ah, 52h
+    int 21h                     ; ES:BX, the List of Lists: the first block's
+    mov cx, 32                  ; far pointer at its start
 .step:
-    call far_peek_ptr           ; keeps CX
+    mov al, [es:bx]             ; a far pointer, byte by byte so that it
+    mov ah, [es:bx+1]           ; wraps within the segment as on the 8086
+    mov dl, [es:bx+2]
+    mov dh, [es:bx+3]
     cmp ax, 0FFFFh
     je .none
     mov es, dx
-    xchg ax, bx
-    mov al, [es:bx]             ; the block's drive byte
+    xchg ax, bx                 ; ES:BX, the block
+    mov al, [es:bx]             ; its drive byte
     mov ah, 0
-    push ss                     ; ES as DS again
-    pop es
     cmp ax, si
-    xchg ax, bx
     je .found
-    add ax, 19h                 ; the next block's far pointer
+    add bx, 19h                 ; the next block's far pointer
     loop .step
 .none:
-    xor ax, ax
-    cwd
+    xor bx, bx
+    mov es, bx
 .found:
+    xchg ax, bx
+    mov dx, es
+    pop es
     pop si
     ret
 %endif
