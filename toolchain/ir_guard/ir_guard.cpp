@@ -22,7 +22,9 @@
 // be zero-extended is the 16-bit shift of the byte zero-extended
 // (sign-extended for ashr), truncated, a byte truncated from a word as
 // above. Its low byte is the 8-bit shift's for every count below 8, and a
-// larger one makes the 8-bit shift poison. llc keeps these as written.
+// larger one makes the 8-bit shift poison. A frozen byte whose word is known
+// is its word frozen, truncated, so the byte stays known. llc keeps these as
+// written.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
     static const std::regex byte_shift(
         R"(^(\s*)(%[-\w.$]+) = (shl|lshr|ashr)( nuw| nsw| exact)* i8 )" + v + ", " + v + "$");
     static const std::regex truncation(R"(^\s*(%[-\w.$]+) = trunc (i16|i32) )" + v + " to i8$");
+    static const std::regex byte_freeze(R"(^(\s*)(%[-\w.$]+) = freeze i8 )" + v + "$");
     Function function;
     std::ostringstream out;
     int guarded = 0;
@@ -196,6 +199,24 @@ int main(int argc, char** argv) {
         } else if (std::regex_match(line, m, byte_extension) &&
                    function.truncated.count(m[3]) > 0) {
             out << zero_extend(m[1], m[2], m[3], m[4], function, name);
+        } else if (std::regex_match(line, m, byte_freeze)) {
+            // A frozen byte is the byte as it is, in the same register: one
+            // zero-extended stays so; of any other whose word is known, the
+            // word is frozen and truncated, so the byte's word stays known.
+            const std::string indent = m[1], byte = m[2];
+            int words = 0;
+            std::string lines, word;
+            if (zero_extended(m[3], function))
+                function.byte_results.insert(byte);
+            else
+                word = word_of(indent, m[3], function, name, words, lines);
+            if (word.empty()) {
+                out << line << '\n';
+                continue;
+            }
+            out << lines << indent << name << " = freeze i16 " << word << '\n'
+                << indent << byte << " = trunc i16 " << name << " to i8\n";
+            function.truncated[byte] = {"i16", name};
         } else {
             out << line << '\n';
             continue;
