@@ -39,7 +39,7 @@ int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
 }
 
 void cds_write(const CdsEntry& entry) {
-    far_write_bytes(entry.address, entry.bytes(), cds_entry::size);
+    dos_write_cds_entry(entry);
 }
 
 // Kept out of line: the tools ask it of many arguments, and in the 16-bit

@@ -20,6 +20,8 @@ bool dos_change_directory(const char* path);
 // points to, read whole with its address. False, with nothing written, when
 // the List of Lists counts no such drive; a negative index counts as none.
 bool dos_read_cds_entry(int16_t index, CdsEntry& entry);
+// Writes such an entry back whole to where it was read.
+void dos_write_cds_entry(const CdsEntry& entry);
 
 // Along the DPB chain that the List of Lists starts, the block whose drive
 // byte is index (0 for A:); null when the chain ends (at the offset FFFFh,

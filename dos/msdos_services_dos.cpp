@@ -55,6 +55,10 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
     return int21_read_cds_entry(index, &entry);
 }
 
+void dos_write_cds_entry(const CdsEntry& entry) {
+    int21_write_cds_entry(&entry);
+}
+
 FarPtr dos_find_dpb(int16_t index) {
     return far_ptr_of(int21_find_dpb(index));
 }

@@ -100,9 +100,13 @@ console_used: resw 1
 
     section .text
 
-; The CDS entry's reader copies the entry out through far_peek_bytes.
+; The CDS entry's reader and writer copy through far_peek_bytes and
+; far_poke_bytes.
 %ifdef USES_int21_read_cds_entry
 %define USES_far_peek_bytes
+%endif
+%ifdef USES_int21_write_cds_entry
+%define USES_far_poke_bytes
 %endif
 
 ; bool: 1 when DOS cleared carry, 0 when it set it.
@@ -169,8 +173,8 @@ int21_change_directory:
     jmp carry_result
 %endif
 
-%ifdef USES_int21_read_cds_entry
 cds_entry_size equ 88
+%ifdef USES_int21_read_cds_entry
 ; bool int21_read_cds_entry(int16_t index, void* entry): the entry of drive
 ; index (0 for A:) in the CDS array of the List of Lists, its address as
 ; offset and segment words at entry and its bytes copied out behind them and
@@ -208,6 +212,18 @@ int21_read_cds_entry:
     pop es
     pop si
     ret
+%endif
+
+%ifdef USES_int21_write_cds_entry
+; void int21_write_cds_entry(const void* entry): an entry as the reader above
+; lays it out, its bytes written back to its address.
+int21_write_cds_entry:
+    xchg ax, bx
+    mov ax, [bx]
+    mov dx, [bx+2]
+    lea cx, [bx+5]
+    mov word [msp_r15], cds_entry_size
+    jmp far_poke_bytes
 %endif
 
 ; The count of joined drives, the byte at 34h in the List of Lists.

@@ -18,6 +18,8 @@ bool int21_change_directory(const char* path);
 // its 88 bytes 5 bytes further on; false when the List of Lists counts no
 // such drive.
 bool int21_read_cds_entry(int16_t index, void* entry);
+// Such an entry's bytes written back to its address.
+void int21_write_cds_entry(const void* entry);
 
 // Along the DPB chain, the block of drive index: the offset in the low word,
 // the segment in the high; 0 when the chain ends or runs too long first.

@@ -80,6 +80,10 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
     return true;
 }
 
+void dos_write_cds_entry(const CdsEntry& entry) {
+    far_write_bytes(entry.address, entry.bytes(), cds_entry::size);
+}
+
 uint8_t dos_read_join_count() {
     return far_read8(dos_get_list_of_lists().plus(list_of_lists::join_count));
 }
