@@ -76,7 +76,9 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
     return done ? 0 : 1;
 }
 
-bool is_delete_switch(const char* argument) {
+// Kept out of line: the front end asks it of both arguments, and in the 16-bit
+// code one copy and two calls are shorter than two copies.
+[[gnu::noinline]] bool is_delete_switch(const char* argument) {
     // Setting bit 5 makes D lower case and leaves only d and D as 'd'.
     return (argument[0] == '-' || argument[0] == '/') && (argument[1] | 0x20) == 'd';
 }
