@@ -23,8 +23,17 @@
 // (sign-extended for ashr), truncated, a byte truncated from a word as
 // above. Its low byte is the 8-bit shift's for every count below 8, and a
 // larger one makes the 8-bit shift poison. A frozen byte whose word is known
-// is its word frozen, truncated, so the byte stays known. llc keeps these as
-// written.
+// is its word frozen, truncated, so the byte stays known.
+//
+// llc also gives a test of a byte against zero, as a value, the carry flag
+// for "not equal" when the byte is a truncated and, as if a bit.b had made
+// the flags; but where the and has other uses it is done on words and the
+// byte is tested with tst.b, whose carry is always set. Such a truncated and
+// comes from a byte tested, or from a word that is a byte zero-extended or
+// masked with 255, tested, which llc narrows to the byte. So each of these
+// tests tests the value frozen, but for a loaded byte, which llc keeps a
+// load: a freeze is no truncation, and the word's test is not narrowed
+// through it, so llc reads the zero flag. llc keeps these as written.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -43,6 +52,8 @@ struct Function {
     std::map<std::string, std::pair<std::string, std::string>>
         truncated;                                  // byte: its word's type and value
     std::map<std::string, std::string> guard_words; // byte the guard truncated: its word
+    std::set<std::string> loaded_bytes;
+    std::set<std::string> low_bytes; // words that are a byte zero-extended, or masked to one
     struct Operation {
         std::string op, a, b;
     };
@@ -150,6 +161,8 @@ int main(int argc, char** argv) {
     static const std::regex byte_shift(
         R"(^(\s*)(%[-\w.$]+) = (shl|lshr|ashr)( nuw| nsw| exact)* i8 )" + v + ", " + v + "$");
     static const std::regex truncation(R"(^\s*(%[-\w.$]+) = trunc (i16|i32) )" + v + " to i8$");
+    static const std::regex zero_test(
+        R"(^(\s*)(%[-\w.$]+) = icmp (eq|ne) (i8|i16|i32) (%[-\w.$]+), 0$)");
     static const std::regex byte_freeze(R"(^(\s*)(%[-\w.$]+) = freeze i8 )" + v + "$");
     Function function;
     std::ostringstream out;
@@ -158,8 +171,10 @@ int main(int argc, char** argv) {
         std::smatch m;
         if (line.rfind("define ", 0) == 0)
             function = {};
-        if (std::regex_match(line, m, byte_load))
+        if (std::regex_match(line, m, byte_load)) {
             function.byte_results.insert(m[1]);
+            function.loaded_bytes.insert(m[1]);
+        }
         static const std::regex operation(
             R"(^\s*(%[-\w.$]+) = (add|sub|and|or|xor|shl|mul)( nuw| nsw)* i8 )" + v + ", " + v +
             "$");
@@ -173,6 +188,10 @@ int main(int argc, char** argv) {
             function.byte_results.insert(m[1]);
         if (std::regex_match(line, m, truncation))
             function.truncated[m[1]] = {m[2], m[3]};
+        static const std::regex low_byte(
+            R"(^\s*(%[-\w.$]+) = (zext i8 .* to (i16|i32)|and (i16|i32) .*, 255)$)");
+        if (std::regex_match(line, m, low_byte))
+            function.low_bytes.insert(m[1]);
         const std::string name = "%ir_guard." + std::to_string(guarded + 1);
         if (std::regex_match(line, m, byte_division)) {
             const std::string indent = m[1], op = m[3], exact = m[4];
@@ -199,6 +218,13 @@ int main(int argc, char** argv) {
         } else if (std::regex_match(line, m, byte_extension) &&
                    function.truncated.count(m[3]) > 0) {
             out << zero_extend(m[1], m[2], m[3], m[4], function, name);
+        } else if (std::regex_match(line, m, zero_test) &&
+                   (m[4] == "i8" ? function.loaded_bytes.count(m[5]) == 0
+                                 : function.low_bytes.count(m[5]) > 0)) {
+            out << m[1] << name << " = freeze " << m[4] << " " << m[5] << '\n'
+                << m[1] << m[2] << " = icmp " << m[3] << " " << m[4] << " " << name << ", 0\n";
+            ++guarded;
+            continue;
         } else if (std::regex_match(line, m, byte_freeze)) {
             // A frozen byte is the byte as it is, in the same register: one
             // zero-extended stays so; of any other whose word is known, the
