@@ -75,10 +75,9 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     // change of directory above, where the new drive's current directory
     // starts. The DR kernels would take the source's words for the new
     // drive's root too; naming no cached drive makes them look the root up
-    // by its path.
+    // by its path. The copy is written whole over the replaced drive's entry.
     entry.cached_drive = cds_entry::no_cached_drive;
-    entry.address = replaced.address;
-    cds_write(entry);
+    far_write_bytes(replaced.address, entry.bytes(), cds_entry::size);
     return true;
 }
 
@@ -95,10 +94,10 @@ bool unsubst_drive(const char* drive) {
     }
     return_to_own_root(entry, index);
     // DOS links the blocks in no fixed order: each names its drive.
+    entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
     entry.dpb = drive_dpb(index);
     if (entry.dpb.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
-    entry.flags &= static_cast<uint16_t>(~CDS_SUBST);
     cds_write(entry);
     return true;
 }
