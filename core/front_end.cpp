@@ -1,7 +1,6 @@
 #include "front_end.h"
 #include "console.h"
 #include "msdos_services.h"
-#include "text.h"
 
 namespace {
 constexpr int normaliser_capacity = 67;
@@ -29,7 +28,9 @@ bool attach_in_saved_directory(const ToolOperations& operations, const char* dri
     save_current_directory(0, saved);
     const char* normalised = normalise_directory(directory);
     // DOS knows no current directory for a drive number that is no letter's.
-    char letter = ascii_upper(normalised[0]);
+    // Clearing bit 5 upper-cases a letter; '`' becomes '@', drive number 0,
+    // the current drive, whose directory is saved and restored anyway.
+    char letter = static_cast<char>(normalised[0] & ~0x20);
     bool other_saved = normalised[1] == ':' && letter != saved[0] &&
                        save_current_directory(static_cast<uint8_t>(letter - 'A' + 1), other);
     bool done = operations.attach_drive(drive, normalised, saved);
