@@ -151,8 +151,8 @@ TEST_F(ComPackerTest, RefusesImagesItCannotUnpack) {
     Bytes unchecked = writing_image({});
     unchecked[9] = 0x77; // ja in place of jbe
     const std::pair<Bytes, std::string> cases[] = {
-        {writing_image(random_bytes(0x8000, 3)),
-         " (32803 bytes) is too large: unpacking it takes 66100 bytes of its segment\n"},
+        {writing_image(Bytes(0xFEC0, 0)),
+         " (65251 bytes) is too large: unpacking it takes at least 65620 bytes of its segment\n"},
         {unchecked, " does not start with a memory check\n"},
     };
     for (const auto& [image, reason] : cases) {

@@ -1,8 +1,8 @@
 // The codec of the packed DOS programs: round trips over the inputs at the
-// edges of the format, the exact bytes of one stream, and the streams the
-// decoder refuses.
-#include "toolchain/packer/lz_codec.h"
+// edges of the format, the exact bytes of one stream, the streams the decoder
+// refuses, and the lead that decoding in place takes.
 #include "tests/test_files.h"
+#include "toolchain/packer/lz_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,18 @@ TEST(LzCodec, RefusesMalformedStreams) {
     // A match of offset 1 before any byte: 1, gamma(1) 1, the byte 1 << 1 with
     // the length's gamma(1) 1; then the end: 1, gamma(1) 1, the byte 0.
     EXPECT_EQ(lz::decompress({0x00, 0xF0, 0x03, 0x00}), std::nullopt) << "a reach before the start";
+}
+
+TEST(LzCodec, MeasuresTheLeadOfADecodingInPlace) {
+    // A literal is read before it is written: no lead.
+    EXPECT_EQ(lz::in_place_lead(lz::compress({'a', 'b', 'c'})), 0u);
+    // 'a', then a match of nine at offset 1: its byte is the fourth read,
+    // behind the word of bits and the literal, and its last write the tenth
+    // byte, so the stream starts six bytes ahead of the data.
+    Bytes stream = lz::compress(Bytes(10, 'a'));
+    ASSERT_EQ(stream, (Bytes{0xE0, 0x60, 'a', 0x02, 0x00}));
+    EXPECT_EQ(lz::in_place_lead(stream), 6u);
+    EXPECT_EQ(lz::in_place_lead(Bytes(stream.begin(), stream.end() - 1)), std::nullopt);
 }
 
 TEST(LzCodec, DecodesTheProgramImages) {

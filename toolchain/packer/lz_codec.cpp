@@ -21,27 +21,39 @@ constexpr unsigned gamma_cost(unsigned value) {
 // byte that holds the low seven above the first bit of the length's gamma.
 constexpr unsigned low_bits = 7;
 
-// An offset from 128 on takes the stub a gamma's read, about 90 clocks more
-// than a nearer one: the parse counts it this many bits dearer, which keeps
-// the decoding about as quick as with offsets of whole bytes.
-constexpr unsigned far_offset_weight = 5;
+// The parse weighs each item by its bits and by the clocks that the stub
+// (unpack_stub.asm) takes to decode it, a bit as this many clocks: an item
+// that saves fewer bits than its decoding costs is left out, which makes the
+// unpacking quicker for a few bytes more.
+constexpr uint64_t clocks_per_bit = 62;
 
-constexpr unsigned offset_cost(unsigned offset) {
+// The stub's clocks for the gamma routine, its return included, on gamma(v)
+// from the first 0 on: 23 for each pair of bits that goes on, 30 for the last.
+constexpr unsigned gamma_clocks(unsigned value) {
+    return 23 * (bit_width(value) - 1) + 7;
+}
+
+// The stub's clocks for a flag before a run or a match.
+constexpr unsigned flag_run_clocks = 19, flag_match_clocks = 24;
+
+uint64_t match_cost(unsigned offset, unsigned length) {
     unsigned high = offset >> low_bits;
-    return gamma_cost(high + 1) + low_bits + (high != 0 ? far_offset_weight : 0);
+    unsigned bits = gamma_cost(high + 1) + low_bits + gamma_cost(length - 1);
+    unsigned clocks = 6 + (high == 0 ? 13 : 25 + gamma_clocks(high + 1)) + 26 +
+                      (length == 2 ? 13 : 14 + gamma_clocks(length - 1)) + 20 + 8 * length;
+    return clocks_per_bit * bits + clocks;
 }
 
-unsigned match_cost(unsigned offset, unsigned length) {
-    return offset_cost(offset) + gamma_cost(length - 1);
-}
-
-unsigned run_cost(unsigned length) {
-    return gamma_cost(length) + 8 * length;
+// A run of more than one byte moves its words, then the odd byte.
+uint64_t run_cost(unsigned length) {
+    unsigned bits = gamma_cost(length) + 8 * length;
+    unsigned clocks = length == 1 ? 38 : 48 + gamma_clocks(length) + 8 * (length / 2 + length % 2);
+    return clocks_per_bit * bits + clocks;
 }
 
 // The end: a match of offset 0, whose byte's last bit has no length to start.
-// No match costs fewer bits than it.
-constexpr unsigned end_cost = offset_cost(0) + 1;
+// No match costs less than it.
+constexpr uint64_t end_cost = clocks_per_bit * (1 + low_bits + 1);
 
 // Writes bits into a word reserved where the first of each sixteen goes, low
 // byte first.
@@ -128,6 +140,7 @@ class StreamReader {
         return value <= 0xFFFF;
     }
     bool at_end() const { return next_ == stream_.size(); }
+    size_t consumed() const { return next_; }
 
   private:
     const std::vector<uint8_t>& stream_;
@@ -136,14 +149,70 @@ class StreamReader {
     unsigned bits_left_ = 0;
 };
 
+// The data of a stream, as decompress gives it, and the lead that decoding it
+// in place takes: the least distance by which the stream's start must lie
+// ahead of the data's start so that no byte is written before it is read.
+struct Decoded {
+    std::vector<uint8_t> data;
+    size_t lead = 0;
+};
+
+std::optional<Decoded> decode(const std::vector<uint8_t>& stream) {
+    StreamReader reader(stream);
+    Decoded decoded;
+    std::vector<uint8_t>& data = decoded.data;
+    // Each write goes behind the bytes read so far, not onto one still to come.
+    auto write = [&](uint8_t byte) {
+        if (data.size() + 1 > reader.consumed())
+            decoded.lead = std::max(decoded.lead, data.size() + 1 - reader.consumed());
+        data.push_back(byte);
+    };
+    for (bool after_run = false;;) {
+        if (!after_run) {
+            bool is_match = false;
+            if (!reader.bit(is_match))
+                return std::nullopt;
+            if (!is_match) {
+                unsigned run = 0;
+                if (!reader.gamma(run))
+                    return std::nullopt;
+                for (unsigned n = 0; n < run; ++n) {
+                    uint8_t byte = 0;
+                    if (!reader.byte(byte))
+                        return std::nullopt;
+                    write(byte);
+                }
+                after_run = true;
+                continue;
+            }
+        }
+        after_run = false;
+        unsigned high = 0, length = 0;
+        uint8_t low = 0;
+        if (!reader.gamma(high) || !reader.byte(low))
+            return std::nullopt;
+        unsigned offset = (high - 1) << low_bits | low >> 1;
+        if (offset == 0)
+            break;
+        if (!reader.gamma_behind(low & 1, length) || length == 0xFFFF || offset > data.size())
+            return std::nullopt;
+        for (unsigned n = 0; n <= length; ++n)
+            write(data[data.size() - offset]);
+    }
+    if (!reader.at_end())
+        return std::nullopt;
+    return decoded;
+}
+
 } // namespace
 
 std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
     size_t size = data.size();
     constexpr uint64_t none = std::numeric_limits<uint64_t>::max();
-    // flagged[i]: the least cost that codes data[i..] where the next item
-    // starts with its bit; unflagged[i]: the same right after a run, where a
-    // match (or the end) follows without one, none where no match can.
+    // flagged[i]: the least cost, bits and clocks weighed together, that
+    // codes data[i..] where the next item starts with its bit; unflagged[i]:
+    // the same right after a run, where a match (or the end) follows without
+    // one, none where no match can.
     // length[i], offset[i]: the best match there; run[i]: the run that starts
     // there in the flagged case, 0 for a match.
     std::vector<uint64_t> flagged(size + 1), unflagged(size + 1, none);
@@ -151,7 +220,7 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
     // next_match[i]: the first j >= i where unflagged[j] is not none.
     std::vector<size_t> next_match(size + 1, size);
     unflagged[size] = end_cost;
-    flagged[size] = 1 + end_cost;
+    flagged[size] = clocks_per_bit + end_cost;
     // repeats[d]: how many bytes from i on equal those d bytes back.
     std::vector<unsigned> repeats(std::min<size_t>(size, max_offset) + 1, 0);
     for (size_t i = size; i-- > 0;) {
@@ -173,14 +242,16 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
             longest = std::max(longest, reachable);
         }
         next_match[i] = unflagged[i] != none ? i : next_match[i + 1];
-        flagged[i] = unflagged[i] != none ? 1 + unflagged[i] : none;
-        // A longer run costs more bits before its match, and no match costs
-        // less than the end, so the search stops where a run alone costs more.
+        flagged[i] =
+            unflagged[i] != none ? clocks_per_bit + flag_match_clocks + unflagged[i] : none;
+        // A longer run costs more before its match, and no match costs less
+        // than the end, so the search stops where a run alone costs more.
         for (size_t j = next_match[i + 1];; j = next_match[j + 1]) {
             unsigned n = static_cast<unsigned>(j - i);
-            if (1 + run_cost(n) + end_cost >= flagged[i])
+            uint64_t before = clocks_per_bit + flag_run_clocks + run_cost(n);
+            if (before + end_cost >= flagged[i])
                 break;
-            uint64_t candidate = 1 + run_cost(n) + unflagged[j];
+            uint64_t candidate = before + unflagged[j];
             if (candidate < flagged[i]) {
                 flagged[i] = candidate;
                 run[i] = n;
@@ -214,43 +285,17 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
 }
 
 std::optional<std::vector<uint8_t>> decompress(const std::vector<uint8_t>& stream) {
-    StreamReader reader(stream);
-    std::vector<uint8_t> data;
-    for (bool after_run = false;;) {
-        if (!after_run) {
-            bool is_match = false;
-            if (!reader.bit(is_match))
-                return std::nullopt;
-            if (!is_match) {
-                unsigned run = 0;
-                if (!reader.gamma(run))
-                    return std::nullopt;
-                for (unsigned n = 0; n < run; ++n) {
-                    uint8_t byte = 0;
-                    if (!reader.byte(byte))
-                        return std::nullopt;
-                    data.push_back(byte);
-                }
-                after_run = true;
-                continue;
-            }
-        }
-        after_run = false;
-        unsigned high = 0, length = 0;
-        uint8_t low = 0;
-        if (!reader.gamma(high) || !reader.byte(low))
-            return std::nullopt;
-        unsigned offset = (high - 1) << low_bits | low >> 1;
-        if (offset == 0)
-            break;
-        if (!reader.gamma_behind(low & 1, length) || length == 0xFFFF || offset > data.size())
-            return std::nullopt;
-        for (unsigned n = 0; n <= length; ++n)
-            data.push_back(data[data.size() - offset]);
-    }
-    if (!reader.at_end())
+    std::optional<Decoded> decoded = decode(stream);
+    if (!decoded)
         return std::nullopt;
-    return data;
+    return std::move(decoded->data);
+}
+
+std::optional<size_t> in_place_lead(const std::vector<uint8_t>& stream) {
+    std::optional<Decoded> decoded = decode(stream);
+    if (!decoded)
+        return std::nullopt;
+    return decoded->lead;
 }
 
 } // namespace lz
