@@ -177,9 +177,9 @@ cds_entry_size equ 88
 %ifdef USES_int21_read_cds_entry
 ; bool int21_read_cds_entry(int16_t index, void* entry): the entry of drive
 ; index (0 for A:) in the CDS array of the List of Lists, its address as
-; offset and segment words at entry and its bytes copied out behind them and
-; one byte more; 0, and nothing written, when the List of Lists counts no
-; such drive (the index taken as unsigned).
+; offset and segment words at entry, and its bytes copied out to entry+5, a
+; byte past those words; 0, and nothing written, when the List of Lists
+; counts no such drive (the index taken as unsigned).
 int21_read_cds_entry:
     push si
     push es
