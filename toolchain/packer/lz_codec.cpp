@@ -25,7 +25,7 @@ constexpr unsigned low_bits = 7;
 // (unpack_stub.asm) takes to decode it, a bit as this many clocks: an item
 // that saves fewer bits than its decoding costs is left out, which makes the
 // unpacking quicker for a few bytes more.
-constexpr uint64_t clocks_per_bit = 62;
+constexpr uint64_t clocks_per_bit = 68;
 
 // The stub's clocks for the gamma routine, its return included, on gamma(v)
 // from the first 0 on: 23 for each pair of bits that goes on, 30 for the last.
