@@ -108,6 +108,13 @@ const char* const leaf =
     "\tmov\t0(r11), r13\n\tadd\tr13, r15\n\tadd\tr13, r15\n\tret\n.Lleaf1:\n\tret\n"
     ".Lfunc_end2:\n\t.size\tleaf, .Lfunc_end2-leaf\n";
 
+// A function whose r11, taken as a byte, is read as a word only on the way
+// past a return.
+const char* const pick =
+    "\t.type\tpick,@function\npick:\n\tmov\t#-1, r11\n\tmov.b\t@r12, r11\n\ttst\tr13\n"
+    "\tjeq\t.Lpick1\n\tret\n.Lpick1:\n\tmov\tr11, r12\n\tret\n.Lfunc_end3:\n"
+    "\t.size\tpick, .Lfunc_end3-pick\n\t.data\n.Lpick2:\n\t.byte\t5\n";
+
 const LoweringCase lowering_cases[] = {
     {"word operations",
      "\tmov\t#4660, r12\n\tadd\t#3840, r12\n\tmov\t#100, r13\n\tsub\t#1, r13\n"
@@ -197,6 +204,12 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a high byte read only past a return is cleared",
+     "\tmov\t#.Lpick2, r12\n\tclr\tr13\n\tcall\t#pick",
+     {{12, 5}},
+     {},
+     {},
+     pick},
     {"a high byte read only on the other side of a jump is cleared",
      "\tmov\t#-1, r12\n\tmov.b\t#5, r12\n\tcmp.b\t#5, r12\n\tjeq\t.L1\n\tclr\tr12\n.L1:\n"
      "\tmov\t#-1, r13\n\tmov.b\t#0, r13\n\tmov\t#-1, r14\n\tmov.b\t#7, r14\n\tcmp.b\t#7, r14\n"

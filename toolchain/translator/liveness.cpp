@@ -104,8 +104,12 @@ bool Lowerer::high_byte_read_later(int reg) const {
                 break;
             const Form& form = *form_of(in);
             bool argument = reg >= 12 && reg <= 15;
-            if (form.flow == Flow::ret)
-                return argument;
+            // A return ends this path only: others may still read it.
+            if (form.flow == Flow::ret) {
+                if (argument)
+                    return true;
+                break;
+            }
             if (form.flow == Flow::call) {
                 if (argument)
                     return true;
