@@ -1,14 +1,15 @@
 ; The unpacking stub of a packed .COM program, which is laid out as: the
 ; image's first bytes as they stand (its memory check, which the packer makes
 ; ask for the memory that unpacking takes too), this stub's copy code, the
-; packed stream's tail, the decoder, then the stream's head. The copy code
-; moves the tail and the decoder to the end of the file, so that the tail
-; follows the head, and the decoder decodes the rest of the image behind its
-; first bytes in place: the packer puts the head far enough ahead of the image
-; that no byte is written where the stream is still to be read, and makes the
-; tail long enough that the decoder's copy lies above the image. It runs the
-; image from there, past the check, as if DOS had loaded it. FORMAT.md beside
-; this file gives the stream.
+; packed stream's tail, the decoder, any padding, then the stream's head. The
+; copy code moves the tail, the decoder and the padding to the end of the
+; file, so that the tail follows the head, and the decoder decodes the rest of
+; the image behind its first bytes in place: the packer puts the head far
+; enough ahead of the image that no byte is written where the stream is still
+; to be read, and makes the tail long enough that the decoder's copy lies
+; above the image, with padding where the stream is too short for both. It
+; runs the image from there, past the check, as if DOS had loaded it.
+; FORMAT.md beside this file gives the stream.
 ;
 ; The packer fills in the count and the addresses below, and adds the
 ; decoder's copy's distance to the address in BP and to the jump.
