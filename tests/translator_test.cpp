@@ -253,6 +253,13 @@ const LoweringCase lowering_cases[] = {
      {},
      {{0x4002, {0x01}}},
      ""},
+    {"a status word copied after a compare with 0, its Z shifted out past a jump",
+     "\tmov\t#0, r12\n\ttst\tr12\n\tmov\tr2, r13\n\tjeq\t.L1\n\tclr\tr14\n.L1:\n"
+     "\tmov\tr13, r14\n\trra\tr14\n\tmov\t#1, r15\n\tbic\tr14, r15\n\tclr\tr13",
+     {{15, 0}, {13, 0}},
+     {},
+     {},
+     ""},
     {"a byte moved from a register without a byte form over a high byte known to be zero",
      "\tmov\t#4660, r10\n\tmov\t#5, r14\n\tmov.b\tr10, r14\n\tand.b\t#7, r14\n"
      "\tmov\tr14, r13\n\tmov\tr10, r12\n\tmov\tr10, r11",
@@ -436,6 +443,19 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         // llc-14 read C here as not Z, which an and would have left.
         {"\tmov.b\tr12, r12\n\ttst\tr12\n\tmov\tr2, r11\n\tand\t#1, r11\n", 3,
          "the flags it reads are not known here", "\tmov\tr2, r11"},
+        // The same, the copy masked later, through a copy and past a jump.
+        {"\ttst.b\tr14\n\tmov\tr2, r15\n\tclr\tr13\n\tand\t#1, r15\n", 4,
+         "the carry a compare with 0 leaves is read here", "\tand\t#1, r15"},
+        {"\ttst\tr14\n\tmov\tr2, r15\n\tjeq\t.L1\n\tclr\tr13\n.L1:\n\tmov\tr15, r11\n"
+         "\tpush\tr11\n",
+         7, "the carry a compare with 0 leaves is read here", "\tpush\tr11"},
+        {"\ttst\tr14\n\tmov\tr2, r15\n\tmov\tr15, 0(r1)\n", 3,
+         "the carry a compare with 0 leaves is read here", "\tmov\tr15, 0(r1)"},
+        {"\ttst\tr14\n\tmov\t#1, r15\n\tand\tr2, r15\n", 3,
+         "the carry a compare with 0 leaves is read here", "\tand\tr2, r15"},
+        // Back along a loop: the copy made at its end reaches its start.
+        {".L1:\n\tand\t#1, r15\n\ttst\tr14\n\tmov\tr2, r15\n\tjmp\t.L1\n", 2,
+         "the carry a compare with 0 leaves is read here", "\tand\t#1, r15"},
     };
     for (const Refusal& refusal : cases) {
         bool refused = false;

@@ -48,6 +48,11 @@ bool Lowerer::read_status(const Form&, const Statement& statement, const Instruc
         fail(statement.line, "unknown operand form", statement.text);
     Place d = destination(statement, in.operands[1]);
     status_word_in_bx(statement, e);
+    if (flags_.c_after_zero_compare) {
+        if (in.operands[1].mode != Mode::reg)
+            fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
+        zero_compare_status_ |= static_cast<uint16_t>(1u << in.operands[1].reg);
+    }
     if (!d.needs_bx()) {
         e.emit(x86::op("mov", d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word), "bx"));
         return true;
@@ -67,6 +72,8 @@ bool Lowerer::status_source(const Form& form, const Statement& statement, const 
                             Emitter& e, Flags& after) {
     if (in.operands[0].mode != Mode::reg || in.operands[0].reg != sr)
         return false;
+    if (flags_.c_after_zero_compare)
+        fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
     Place d = destination(statement, in.operands[1]);
     status_word_in_bx(statement, e);
     Place s;

@@ -12,7 +12,14 @@ std::string Lowerer::run() {
     for (const auto& [label, holds] : bx_sp_into_)
         if (holds && !functions_.count(label) && !referenced_.count(label))
             bx_sp_at_.insert(label);
-    std::vector<std::string> out = lower_all();
+    // Until the status words held at each label, which only grow, are known
+    // along the jumps back too.
+    std::vector<std::string> out;
+    std::map<std::string, uint16_t> held_before;
+    do {
+        held_before = zero_compare_status_into_;
+        out = lower_all();
+    } while (held_before != zero_compare_status_into_);
     // The runtime's entries take a fourth argument, or the high word of a
     // second 32-bit one, from r15's word, which must exist even where llc
     // leaves r15 unset because the part of the result it feeds goes unused.
@@ -39,6 +46,7 @@ std::vector<std::string> Lowerer::lower_all() {
     bx_sp_into_.clear();
     bx_copy_.clear();
     high_zero_ = {};
+    zero_compare_status_ = 0;
     labels_ = 0;
     bool falls_through = false;
     // Rules that take several instructions move at_ past them.
@@ -58,6 +66,9 @@ std::vector<std::string> Lowerer::lower_all() {
                     out.push_back("    " + op.text);
             if (falls_through)
                 reaches(statement.name, bx_is_sp_);
+            else
+                zero_compare_status_ = 0;
+            zero_compare_status_ |= zero_compare_status_into_[statement.name];
             flags_ = {};
             high_zero_ = {};
             bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
@@ -67,7 +78,10 @@ std::vector<std::string> Lowerer::lower_all() {
         if (section != "code")
             fail(statement.line, "instruction outside the code", statement.text);
         Emitter e(bx_is_sp_, bx_copy_);
+        bool shifts_zero_compare_status = watch_zero_compare_status(statement);
         const Form& form = instruction(statement, e);
+        if (shifts_zero_compare_status)
+            flags_.c = Carry::unknown;
         bx_is_sp_ = e.bx_is_sp();
         bx_copy_ = e.bx_copy();
         if (is_jump(form))
@@ -126,6 +140,53 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
         return form;
     }
     fail(statement.line, "unknown instruction", statement.text);
+}
+
+bool Lowerer::watch_zero_compare_status(const Statement& statement) {
+    uint16_t& held = zero_compare_status_;
+    Instruction in = as_core(statement.instruction);
+    const Form* form = form_of(in);
+    if (held == 0 || form == nullptr)
+        return false;
+    auto bit = [](int reg) { return reg >= 0 ? static_cast<uint16_t>(1u << reg) : uint16_t{0}; };
+    auto refuse = [&] {
+        fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
+    };
+    const uint16_t call_clobbered = 0xF800; // r11 to r15
+    bool one_register =
+        !in.operands.empty() && in.operands.back().mode == Mode::reg && in.width == Width::word;
+    if (in.opcode == "rra" && one_register && (held & bit(in.operands[0].reg))) {
+        held &= static_cast<uint16_t>(~bit(in.operands[0].reg));
+        return true;
+    }
+    if (in.opcode == "mov" && one_register && in.operands[0].mode == Mode::reg &&
+        (held & bit(in.operands[0].reg))) {
+        held |= bit(in.operands[1].reg);
+        return false;
+    }
+    for (size_t i = 0; i < in.operands.size(); ++i) {
+        const Operand& operand = in.operands[i];
+        bool written_alone = i + 1 == in.operands.size() && operand.mode == Mode::reg &&
+                             form->destination == Access::write;
+        if ((held & bit(operand.reg)) && !written_alone)
+            refuse();
+    }
+    if (!in.operands.empty() && in.operands.back().mode == Mode::reg &&
+        form->destination == Access::write)
+        held &= static_cast<uint16_t>(~bit(in.operands.back().reg));
+    // A call or return ends the copies in r11 to r15, which are not read
+    // across it: llc masks the copy where it makes it, never hands it on.
+    if (form->flow == Flow::call) {
+        held &= static_cast<uint16_t>(~call_clobbered);
+    } else if (form->flow == Flow::ret) {
+        held = 0;
+    } else if (is_jump(*form)) {
+        const Operand& target = in.operands[0];
+        if (target.mode != Mode::label && target.mode != Mode::imm)
+            refuse();
+        zero_compare_status_into_[target.value] |= held;
+    }
+    return false;
 }
 
 void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t first_statement) {

@@ -177,6 +177,15 @@ class Lowerer {
     // sets them from the and. False when the instructions are not so.
     bool read_status_bit(const Statement& statement, const Operand& operand, Emitter& e);
 
+    // A status word copied after cmp #0 (tst) holds in bit 0 the C that
+    // compare always sets, which llc-14 takes there for an and's C (not Z)
+    // and masks out as a result. The registers holding such a copy are
+    // followed along every path: each may be copied, or shifted by rra,
+    // which takes Z into bit 0 and that C into the carry flag, then not
+    // known; any other read of one is refused. True when the statement is
+    // that rra.
+    bool watch_zero_compare_status(const Statement& statement);
+
     const std::vector<Statement>& statements_;
     size_t at_ = 0;
     std::set<std::string> functions_;
@@ -188,6 +197,8 @@ class Lowerer {
     bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
     bool high_byte_zero_ = false;      // the destination's high byte is zero and stays so
     std::array<bool, 16> high_zero_{}; // by MSP430 register, in its x86 register or slot
+    uint16_t zero_compare_status_ = 0; // by bit, the registers holding that status word
+    std::map<std::string, uint16_t> zero_compare_status_into_; // label: those held on a way in
     std::map<std::string, size_t> labels_at_;
     std::set<std::string> referenced_;       // names used other than as jump targets
     std::map<std::string, bool> bx_sp_into_; // label: every way in so far has BX = SP
