@@ -186,8 +186,7 @@ Outcome check_program(const std::string& source, const Reference& reference,
     if (run({dos_route::translator, d + "program.msp430.s", d + "program.asm"}, errors) != 0)
         return {Verdict::refused, refusal_reason(read_text(errors)), read_text(errors)};
     if (run(dos_route::nasm + std::vector<std::string>{"-DPROGRAM_FILE=\"" + d + "program.asm\"",
-                                                       "-DPROGRAM_MAIN=difftest_main",
-                                                       "-DPROGRAM_NAME=\"DIFFTEST\"", "-o",
+                                                       "-DPROGRAM_MAIN=difftest_main", "-o",
                                                        d + "program.bin", dos_route::runtime},
             errors) != 0)
         return {Verdict::nasm_failed, nasm_reason(read_text(errors)), read_text(errors)};
