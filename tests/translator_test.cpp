@@ -260,6 +260,13 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a status word copied after a compare with 0, its Z shifted out behind a jump table",
+     "\tclr\tr12\n\ttst\tr12\n\tmov\tr2, r13\n\tmov\t#2, r14\n\tbr\t.LT(r14)\n.L4:\n"
+     "\trra\tr13\n\tjmp\t.L6\n.L5:\n\trra\tr13\n\trra\tr13\n.L6:",
+     {{13, 0}},
+     {},
+     {},
+     "\t.section\t.rodata,\"a\",@progbits\n.LT:\n\t.short\t.L4\n\t.short\t.L5\n"},
     {"a byte moved from a register without a byte form over a high byte known to be zero",
      "\tmov\t#4660, r10\n\tmov\t#5, r14\n\tmov.b\tr10, r14\n\tand.b\t#7, r14\n"
      "\tmov\tr14, r13\n\tmov\tr10, r12\n\tmov\tr10, r11",
@@ -453,6 +460,10 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
          "the carry a compare with 0 leaves is read here", "\tmov\tr15, 0(r1)"},
         {"\ttst\tr14\n\tmov\t#1, r15\n\tand\tr2, r15\n", 3,
          "the carry a compare with 0 leaves is read here", "\tand\tr2, r15"},
+        // Through a jump table, into each of its entries.
+        {"\ttst\tr12\n\tmov\tr2, r13\n\tbr\t.LT(r14)\n.L4:\n\trra\tr13\n.L5:\n\tand\t#1, r13\n"
+         "\t.section\t.rodata,\"a\",@progbits\n.LT:\n\t.short\t.L4\n\t.short\t.L5\n",
+         7, "the carry a compare with 0 leaves is read here", "\tand\t#1, r13"},
         // Back along a loop: the copy made at its end reaches its start.
         {".L1:\n\tand\t#1, r15\n\ttst\tr14\n\tmov\tr2, r15\n\tjmp\t.L1\n", 2,
          "the carry a compare with 0 leaves is read here", "\tand\t#1, r15"},

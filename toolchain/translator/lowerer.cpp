@@ -181,12 +181,32 @@ bool Lowerer::watch_zero_compare_status(const Statement& statement) {
     } else if (form->flow == Flow::ret) {
         held = 0;
     } else if (is_jump(*form)) {
-        const Operand& target = in.operands[0];
-        if (target.mode != Mode::label && target.mode != Mode::imm)
+        std::vector<std::string> targets = jump_targets(in.operands[0]);
+        if (targets.empty())
             refuse();
-        zero_compare_status_into_[target.value] |= held;
+        for (const std::string& target : targets)
+            zero_compare_status_into_[target] |= held;
     }
     return false;
+}
+
+std::vector<std::string> Lowerer::jump_targets(const Operand& target) const {
+    if (target.mode == Mode::label || target.mode == Mode::imm)
+        return {target.value};
+    auto table = labels_at_.find(target.value);
+    if (target.mode != Mode::indexed || table == labels_at_.end())
+        return {};
+    std::vector<std::string> entries;
+    for (size_t i = table->second + 1;
+         i < statements_.size() && statements_[i].kind == Statement::Kind::directive &&
+         statements_[i].name == ".short";
+         ++i) {
+        std::string entry = nasm_name(statements_[i].rest);
+        if (labels_at_.count(entry) == 0)
+            return {};
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t first_statement) {

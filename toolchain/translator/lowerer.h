@@ -186,6 +186,10 @@ class Lowerer {
     // that rra.
     bool watch_zero_compare_status(const Statement& statement);
 
+    // Where a jump may go: its label, or each entry of the jump table it
+    // goes through (br TABLE(rN)); none where that is not known.
+    std::vector<std::string> jump_targets(const Operand& target) const;
+
     const std::vector<Statement>& statements_;
     size_t at_ = 0;
     std::set<std::string> functions_;
