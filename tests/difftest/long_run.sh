@@ -22,16 +22,18 @@ for ((job = 0; job < jobs; ++job)); do
 done
 wait || true
 echo "seeds $first to $((first + count - 1)): $count programs in $(($(date +%s) - start)) s, $jobs processes"
-# Each part's table: "outcome  tame  full  all" rows, then "  verdict: reason: N".
+# Each part: its findings as they came ("seed N: ..." and their outputs), then
+# "outcome  tame  full  all" and a row an outcome, then "  verdict: reason: N".
 awk '
     /^seed [0-9]+: / { findings[++n] = $0; next }
-    /^outcome / || /^seeds / { next }
-    /^  / { split($0, parts, ": "); key = $0; sub(/: [0-9]+$/, "", key)
-            reasons[key] += parts[length(parts)]; next }
-    NF >= 4 && $(NF-2) ~ /^[0-9]+$/ {
+    /^outcome / { table = 1; next }
+    table && /^[a-z][A-Za-z ()'"'"']+ +[0-9]+ +[0-9]+ +[0-9]+$/ {
         name = $0; sub(/ +[0-9]+ +[0-9]+ +[0-9]+$/, "", name)
         if (!(name in all)) order[++rows] = name
-        tame[name] += $(NF-2); full[name] += $(NF-1); all[name] += $NF }
+        tame[name] += $(NF-2); full[name] += $(NF-1); all[name] += $NF; next }
+    { table = 0 }
+    /^  [a-z]/ { split($0, parts, ": "); key = $0; sub(/: [0-9]+$/, "", key)
+                 reasons[key] += parts[length(parts)] }
     END {
         printf "%-34s %8s %8s %8s\n", "outcome", "tame", "full", "all"
         for (i = 1; i <= rows; ++i)
