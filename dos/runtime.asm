@@ -702,50 +702,35 @@ __mspabi_sral:
 
 ; The 64-bit shifts, which llc calls where it moves a record of 8 bytes as
 ; one value: [msp_r15]:CX:DX:AX (r15 to r12) shifted by the word the caller
-; put on the stack, a count below 64, one bit a round.
-%macro shift64 1
+; put on the stack, a count below 64, one bit a round by the four
+; instructions given, from the word the bits leave.
+%macro shift64 5
 %1:
     mov bx, sp
     mov bx, [bx+2]
     test bx, bx
     jz .done
 .step:
+    %2
+    %3
+    %4
+    %5
+    dec bx
+    jnz .step
+.done:
+    ret
 %endmacro
 
 %ifdef USES___ashldi3
-shift64 __ashldi3
-    shl ax, 1
-    rcl dx, 1
-    rcl cx, 1
-    rcl word [msp_r15], 1
-    dec bx
-    jnz .step
-.done:
-    ret
+shift64 __ashldi3, {shl ax, 1}, {rcl dx, 1}, {rcl cx, 1}, {rcl word [msp_r15], 1}
 %endif
 
 %ifdef USES___lshrdi3
-shift64 __lshrdi3
-    shr word [msp_r15], 1
-    rcr cx, 1
-    rcr dx, 1
-    rcr ax, 1
-    dec bx
-    jnz .step
-.done:
-    ret
+shift64 __lshrdi3, {shr word [msp_r15], 1}, {rcr cx, 1}, {rcr dx, 1}, {rcr ax, 1}
 %endif
 
 %ifdef USES___ashrdi3
-shift64 __ashrdi3
-    sar word [msp_r15], 1
-    rcr cx, 1
-    rcr dx, 1
-    rcr ax, 1
-    dec bx
-    jnz .step
-.done:
-    ret
+shift64 __ashrdi3, {sar word [msp_r15], 1}, {rcr cx, 1}, {rcr dx, 1}, {rcr ax, 1}
 %endif
 
 %ifdef USES_memcpy
