@@ -41,6 +41,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,7 +61,8 @@ struct Function {
     std::map<std::string, Operation> operations; // byte: the byte operation that made it
 };
 
-// A byte the MSP430 holds zero-extended: a constant, a loaded byte, an and
+// A byte the MSP430 holds zero-extended: a constant, a loaded byte (but one
+// also sign-extended, which may leave its block in that register), an and
 // with a constant, or another byte operation on such bytes (llc may do one
 // on a truncated word as the word's operation, high byte and all).
 bool zero_extended(const std::string& byte, const Function& function) {
@@ -164,15 +166,35 @@ int main(int argc, char** argv) {
     static const std::regex zero_test(
         R"(^(\s*)(%[-\w.$]+) = icmp (eq|ne) (i8|i16|i32) (%[-\w.$]+), 0$)");
     static const std::regex byte_freeze(R"(^(\s*)(%[-\w.$]+) = freeze i8 )" + v + "$");
-    Function function;
-    std::ostringstream out;
-    int guarded = 0;
+    // A loaded byte that is also sign-extended may reach other blocks in the
+    // register of its sign extension, which llc still takes as zero-extended
+    // there, as a load leaves it: such a byte is not taken so. Each
+    // function's sign-extended bytes are found first, as a use may come
+    // ahead of them.
+    std::vector<std::string> lines;
+    std::vector<std::set<std::string>> sign_extended(1); // the lines before any function first
+    static const std::regex byte_sign_extension(R"(.* = sext i8 (%[-\w.$]+) to .*)");
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
         if (line.rfind("define ", 0) == 0)
+            sign_extended.emplace_back();
+        if (std::regex_match(line, m, byte_sign_extension))
+            sign_extended.back().insert(m[1]);
+        lines.push_back(line);
+    }
+    Function function;
+    std::ostringstream out;
+    int guarded = 0;
+    size_t functions = 0;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (line.rfind("define ", 0) == 0) {
             function = {};
+            ++functions;
+        }
         if (std::regex_match(line, m, byte_load)) {
-            function.byte_results.insert(m[1]);
+            if (sign_extended[functions].count(m[1]) == 0)
+                function.byte_results.insert(m[1]);
             function.loaded_bytes.insert(m[1]);
         }
         static const std::regex operation(
