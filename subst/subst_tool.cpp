@@ -68,9 +68,9 @@ bool subst_drive(const char* drive, const char* source, const char*) {
     // Its root is marked in the path DOS stored, which may differ from the
     // typed text.
     entry.flags |= CDS_SUBST;
-    entry.root_offset = is_bare_root(entry.path)
-                            ? cds_entry::bare_root_offset
-                            : text_length_within(entry.path, cds_entry::path_size);
+    entry.root_offset = text_length_within(entry.path, cds_entry::path_size);
+    if (is_bare_root(entry.path))
+        entry.root_offset = cds_entry::bare_root_offset;
     // The copy keeps the cluster DOS cached for the source directory on the
     // change of directory above, where the new drive's current directory
     // starts. The DR kernels would take the source's words for the new
