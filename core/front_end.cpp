@@ -23,8 +23,8 @@ void restore_directory(char (&directory)[saved_directory_size]) {
 // directory saved, and that of the argument's drive too when it is another
 // one, since the attach changes directory there. Both are restored on every
 // way out.
-bool attach_in_saved_directory(const ToolOperations& operations, const char* drive,
-                               const char* directory) {
+int attach_in_saved_directory(const ToolOperations& operations, const char* drive,
+                              const char* directory) {
     save_current_directory(0, saved);
     const char* normalised = normalise_directory(directory);
     // DOS knows no current directory for a drive number that is no letter's.
@@ -33,11 +33,11 @@ bool attach_in_saved_directory(const ToolOperations& operations, const char* dri
     char letter = static_cast<char>(normalised[0] & ~0x20);
     bool other_saved = normalised[1] == ':' && letter != saved[0] &&
                        save_current_directory(static_cast<uint8_t>(letter - 'A' + 1), other);
-    bool done = operations.attach_drive(drive, normalised, saved);
+    int status = operations.attach_drive(drive, normalised, saved);
     if (other_saved)
         restore_directory(other);
     restore_directory(saved);
-    return done;
+    return status;
 }
 
 // A drive argument is one character, with or without its colon.
@@ -72,9 +72,8 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
         operations.print_usage();
         return 1;
     }
-    bool done = detach ? operations.detach_drive(drive)
-                       : attach_in_saved_directory(operations, drive, argv[2]);
-    return done ? 0 : 1;
+    return detach ? operations.detach_drive(drive)
+                  : attach_in_saved_directory(operations, drive, argv[2]);
 }
 
 // Kept out of line: the front end asks it of both arguments, and in the 16-bit

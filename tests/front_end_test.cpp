@@ -10,25 +10,25 @@
 
 namespace {
 std::string calls;
-bool operation_result;
+int operation_status;
 
 const ToolOperations recording = {
     [] { calls += "usage;"; },
     [] { calls += "list;"; },
     [](const char* drive, const char* directory, const char* saved) {
         calls += std::string("attach ") + drive + " " + directory + " " + saved + ";";
-        return operation_result;
+        return operation_status;
     },
     [](const char* drive) {
         calls += std::string("detach ") + drive + ";";
-        return operation_result;
+        return operation_status;
     },
 };
 
 struct Dispatch {
     std::vector<const char*> arguments;
     int dos_version;
-    bool result;
+    int operation_status;
     const char* calls;
     const char* output;
     int status;
@@ -46,7 +46,7 @@ TEST_P(DispatchTest, SelectsOneOperation) {
     std::vector<const char*> argv{"tool"};
     argv.insert(argv.end(), dispatch.arguments.begin(), dispatch.arguments.end());
     calls.clear();
-    operation_result = dispatch.result;
+    operation_status = dispatch.operation_status;
 
     EXPECT_EQ(tool_main(static_cast<int>(argv.size()), argv.data(), recording), dispatch.status);
     EXPECT_EQ(calls, dispatch.calls);
@@ -57,23 +57,23 @@ const char dos5[] = "This program requires DOS-5.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, DispatchTest,
-    testing::Values(Dispatch{{}, 5, 0, "list;", "", 0}, Dispatch{{}, 2, 0, "list;", "", 0},
-                    Dispatch{{"x:"}, 5, 1, "usage;", "", 1},
-                    Dispatch{{"/d"}, 5, 1, "usage;", "", 1},
-                    Dispatch{{"a", "b", "c"}, 5, 1, "usage;", "", 1},
-                    Dispatch{{"x:", "c:\\dos"}, 4, 1, "", dos5, 1},
-                    Dispatch{{"x:", "/d"}, 4, 1, "", dos5, 1},
-                    Dispatch{{"x:", "c:\\dos\\"}, 5, 1, "attach x: c:\\dos C:\\;", "", 0},
-                    Dispatch{{"x:", "c:\\dos"}, 6, 0, "attach x: c:\\dos C:\\;", "", 1},
-                    Dispatch{{"x:", "/d"}, 5, 1, "detach x:;", "", 0},
-                    Dispatch{{"/d", "x:"}, 5, 1, "detach x:;", "", 0},
-                    Dispatch{{"x:", "-D"}, 5, 0, "detach x:;", "", 1},
-                    Dispatch{{"-delete", "x:"}, 5, 1, "detach x:;", "", 0},
-                    Dispatch{{"x", "/d"}, 5, 1, "detach x;", "", 0},
+    testing::Values(Dispatch{{}, 5, 1, "list;", "", 0}, Dispatch{{}, 2, 1, "list;", "", 0},
+                    Dispatch{{"x:"}, 5, 0, "usage;", "", 1},
+                    Dispatch{{"/d"}, 5, 0, "usage;", "", 1},
+                    Dispatch{{"a", "b", "c"}, 5, 0, "usage;", "", 1},
+                    Dispatch{{"x:", "c:\\dos"}, 4, 0, "", dos5, 1},
+                    Dispatch{{"x:", "/d"}, 4, 0, "", dos5, 1},
+                    Dispatch{{"x:", "c:\\dos\\"}, 5, 0, "attach x: c:\\dos C:\\;", "", 0},
+                    Dispatch{{"x:", "c:\\dos"}, 6, 1, "attach x: c:\\dos C:\\;", "", 1},
+                    Dispatch{{"x:", "/d"}, 5, 0, "detach x:;", "", 0},
+                    Dispatch{{"/d", "x:"}, 5, 0, "detach x:;", "", 0},
+                    Dispatch{{"x:", "-D"}, 5, 1, "detach x:;", "", 1},
+                    Dispatch{{"-delete", "x:"}, 5, 0, "detach x:;", "", 0},
+                    Dispatch{{"x", "/d"}, 5, 0, "detach x;", "", 0},
                     // A drive argument is one character, with or without its colon.
-                    Dispatch{{"/d", "/d"}, 5, 1, "usage;", "", 1},
-                    Dispatch{{"xy", "c:\\dos"}, 5, 1, "usage;", "", 1},
-                    Dispatch{{"x:\\", "/d"}, 5, 1, "usage;", "", 1}));
+                    Dispatch{{"/d", "/d"}, 5, 0, "usage;", "", 1},
+                    Dispatch{{"xy", "c:\\dos"}, 5, 0, "usage;", "", 1},
+                    Dispatch{{"x:\\", "/d"}, 5, 0, "usage;", "", 1}));
 
 TEST(DeleteSwitch, IsADashOrSlashThenD) {
     for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})
