@@ -40,20 +40,14 @@ enough_memory:
     mov cx, (bss_end - bss_start + 1) / 2
     xor ax, ax
     rep stosw
-    call split_command_tail
-    call PROGRAM_MAIN
-    push ax
-    call console_flush
-    pop ax
-    mov ah, 4Ch                 ; exit with the status in AL
-    int 21h
 
 psp_tail_length equ 80h
 tail_text_limit equ 126
 
-; The command tail, split in place at blanks and tabs as DOS C runtimes do:
-; each separator becomes a terminator, and a word starts behind a terminator.
-; At most 126 characters of the text count. Returns AX = argc, DX = argv.
+; Then the command tail, split in place at blanks and tabs as DOS C runtimes
+; do: each separator becomes a terminator, and a word starts behind a
+; terminator. At most 126 characters of the text count. The program's entry
+; gets AX = argc, DX = argv, and its result is the exit status.
 split_command_tail:
     mov si, psp_tail_length
     lodsb
@@ -62,13 +56,14 @@ split_command_tail:
     mov al, tail_text_limit
 .bounded:
     cbw
-    mov bx, ax
-    mov [si+bx], ah             ; the text ends there
-    mov di, arguments
+    mov bx, ax                  ; BH = 0 from here on
+    mov [si+bx], bh             ; the text ends there
+    mov dx, arguments
+    mov di, dx
     mov ax, psp_tail_length     ; argv[0]: the length byte, cleared below
     stosw
 .separator:                     ; first the length byte, so that a word may start at 81h
-    mov byte [si-1], 0
+    mov [si-1], bh
 .next:
     lodsb
     test al, al
@@ -77,17 +72,21 @@ split_command_tail:
     je .separator
     cmp al, 9
     je .separator
-    cmp byte [si-2], 0
+    cmp [si-2], bh
     jne .next
     lea ax, [si-1]
     stosw
     jmp .next
 .done:
     xchg ax, di
-    sub ax, arguments
+    sub ax, dx
     shr ax, 1
-    mov dx, arguments
-    ret
+    call PROGRAM_MAIN
+    push ax
+    call console_flush
+    pop ax
+    mov ah, 4Ch                 ; exit with the status in AL
+    int 21h
 
 ; What the program keeps beyond its file, cleared at the start: the count of
 ; buffered output, then the program's own.
