@@ -152,7 +152,7 @@ TEST_F(ComPackerTest, RefusesImagesItCannotUnpack) {
     unchecked[9] = 0x77; // ja in place of jbe
     const std::pair<Bytes, std::string> cases[] = {
         {writing_image(Bytes(0xFEC0, 0)),
-         " (65251 bytes) is too large: unpacking it takes at least 65620 bytes of its segment\n"},
+         " (65251 bytes) is too large: unpacking it takes at least 65616 bytes of its segment\n"},
         {unchecked, " does not start with a memory check\n"},
     };
     for (const auto& [image, reason] : cases) {

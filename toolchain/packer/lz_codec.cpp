@@ -34,13 +34,13 @@ constexpr unsigned gamma_clocks(unsigned value) {
 }
 
 // The stub's clocks for a flag before a run or a match.
-constexpr unsigned flag_run_clocks = 19, flag_match_clocks = 24;
+constexpr unsigned flag_run_clocks = 10, flag_match_clocks = 19;
 
 uint64_t match_cost(unsigned offset, unsigned length) {
     unsigned high = offset >> low_bits;
     unsigned bits = gamma_cost(high + 1) + low_bits + gamma_cost(length - 1);
     unsigned clocks = 6 + (high == 0 ? 13 : 25 + gamma_clocks(high + 1)) + 26 +
-                      (length == 2 ? 13 : 14 + gamma_clocks(length - 1)) + 20 + 8 * length;
+                      (length == 2 ? 13 : 14 + gamma_clocks(length - 1)) + 22 + 8 * length;
     return clocks_per_bit * bits + clocks;
 }
 

@@ -44,8 +44,21 @@ start:
 ; in out of line, by refill, where the marker leaves DX. A gamma's first bit is
 ; read where it is needed, as most gammas end there; the gamma routine stands
 ; where a match's length needs it and is called from elsewhere. Each item
-; starts with CX = 0, as the copy before it leaves it.
+; starts with CX = 0, as the copy before it leaves it. A match's copy comes
+; first, so that the flag behind it falls through into a run.
 decoder:
+copy:
+    inc cx                      ; the length
+    xchg ax, si                 ; AX is free until the next item loads it
+    mov si, di
+    sub si, bx
+    rep movsb
+    xchg ax, si
+flag:
+    shl dx, 1
+    jz refill_flag
+.next:
+    jc match
 run:
     inc cx                      ; literals, then a match
     shl dx, 1
@@ -91,19 +104,6 @@ gamma:
 .done:
     ret
 
-copy:
-    inc cx                      ; the length
-    mov ax, si
-    mov si, di
-    sub si, bx
-    rep movsb
-    mov si, ax
-flag:
-    shl dx, 1
-    jz refill_flag
-.next:
-    jnc run
-    jmp match
 refill_flag:
     refill flag.next
 refill_run:
