@@ -1,6 +1,7 @@
 #include "toolchain/packer/lz_codec.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace lz {
@@ -22,10 +23,19 @@ constexpr unsigned gamma_cost(unsigned value) {
 constexpr unsigned low_bits = 7;
 
 // The parse weighs each item by its bits and by the clocks that the stub
-// (unpack_stub.asm) takes to decode it, a bit as this many clocks: an item
-// that saves fewer bits than its decoding costs is left out, which makes the
-// unpacking quicker for a few bytes more.
-constexpr uint64_t clocks_per_bit = 68;
+// (unpack_stub.asm) takes to decode it, a bit as some number of clocks: an
+// item that saves fewer bits than its decoding costs is left out, which makes
+// the unpacking quicker for a few bytes more. compress tries these weights,
+// lightest first.
+constexpr uint64_t bit_weights[] = {68, 96, 128, 192, 256, 512};
+
+// The clocks of a whole stream's decoding, as the costs below count them,
+// within which compress takes a heavier weight where it makes the stream
+// shorter. The costs leave out the refills of the bits and the stub's copy
+// code, which the bench measures at about a tenth more: some 9.8 ms on the
+// palmtop's 7.91 MHz 80186, which leaves the larger program's commands, with
+// about 2 ms of their own, within 12 ms.
+constexpr uint64_t clock_budget = 70000;
 
 // The stub's clocks for the gamma routine, its return included, on gamma(v)
 // from the first 0 on: 23 for each pair of bits that goes on, 30 for the last.
@@ -36,24 +46,31 @@ constexpr unsigned gamma_clocks(unsigned value) {
 // The stub's clocks for a flag before a run or a match.
 constexpr unsigned flag_run_clocks = 10, flag_match_clocks = 19;
 
-uint64_t match_cost(unsigned offset, unsigned length) {
+// An item's bits and clocks.
+struct Cost {
+    unsigned bits;
+    unsigned clocks;
+    uint64_t weighed(uint64_t bit_weight) const { return bit_weight * bits + clocks; }
+};
+
+Cost match_cost(unsigned offset, unsigned length) {
     unsigned high = offset >> low_bits;
     unsigned bits = gamma_cost(high + 1) + low_bits + gamma_cost(length - 1);
     unsigned clocks = 6 + (high == 0 ? 13 : 25 + gamma_clocks(high + 1)) + 26 +
                       (length == 2 ? 13 : 14 + gamma_clocks(length - 1)) + 22 + 8 * length;
-    return clocks_per_bit * bits + clocks;
+    return {bits, clocks};
 }
 
 // A run of more than one byte moves its words, then the odd byte.
-uint64_t run_cost(unsigned length) {
+Cost run_cost(unsigned length) {
     unsigned bits = gamma_cost(length) + 8 * length;
     unsigned clocks = length == 1 ? 38 : 48 + gamma_clocks(length) + 8 * (length / 2 + length % 2);
-    return clocks_per_bit * bits + clocks;
+    return {bits, clocks};
 }
 
 // The end: a match of offset 0, whose byte's last bit has no length to start.
 // No match costs less than it.
-constexpr uint64_t end_cost = clocks_per_bit * (1 + low_bits + 1);
+constexpr Cost end_cost{1 + low_bits + 1, 0};
 
 // Writes bits into a word reserved where the first of each sixteen goes, low
 // byte first.
@@ -204,9 +221,14 @@ std::optional<Decoded> decode(const std::vector<uint8_t>& stream) {
     return decoded;
 }
 
-} // namespace
+// An optimal parse of data for one weight of a bit, as a stream, with the
+// stub's clocks for decoding it.
+struct Packed {
+    std::vector<uint8_t> stream;
+    uint64_t clocks = 0;
+};
 
-std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
+Packed parse(const std::vector<uint8_t>& data, uint64_t bit_weight) {
     size_t size = data.size();
     constexpr uint64_t none = std::numeric_limits<uint64_t>::max();
     // flagged[i]: the least cost, bits and clocks weighed together, that
@@ -219,8 +241,9 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
     std::vector<unsigned> length(size, 0), offset(size, 0), run(size + 1, 0);
     // next_match[i]: the first j >= i where unflagged[j] is not none.
     std::vector<size_t> next_match(size + 1, size);
-    unflagged[size] = end_cost;
-    flagged[size] = clocks_per_bit + end_cost;
+    uint64_t end = end_cost.weighed(bit_weight);
+    unflagged[size] = end;
+    flagged[size] = bit_weight + end;
     // repeats[d]: how many bytes from i on equal those d bytes back.
     std::vector<unsigned> repeats(std::min<size_t>(size, max_offset) + 1, 0);
     for (size_t i = size; i-- > 0;) {
@@ -232,7 +255,7 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
             // lengths beyond the nearer ones'.
             unsigned reachable = std::min(repeats[d], max_length);
             for (unsigned n = longest + 1; n <= reachable; ++n) {
-                uint64_t candidate = flagged[i + n] + match_cost(d, n);
+                uint64_t candidate = flagged[i + n] + match_cost(d, n).weighed(bit_weight);
                 if (candidate < unflagged[i]) {
                     unflagged[i] = candidate;
                     length[i] = n;
@@ -242,14 +265,13 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
             longest = std::max(longest, reachable);
         }
         next_match[i] = unflagged[i] != none ? i : next_match[i + 1];
-        flagged[i] =
-            unflagged[i] != none ? clocks_per_bit + flag_match_clocks + unflagged[i] : none;
+        flagged[i] = unflagged[i] != none ? bit_weight + flag_match_clocks + unflagged[i] : none;
         // A longer run costs more before its match, and no match costs less
         // than the end, so the search stops where a run alone costs more.
         for (size_t j = next_match[i + 1];; j = next_match[j + 1]) {
             unsigned n = static_cast<unsigned>(j - i);
-            uint64_t before = clocks_per_bit + flag_run_clocks + run_cost(n);
-            if (before + end_cost >= flagged[i])
+            uint64_t before = bit_weight + flag_run_clocks + run_cost(n).weighed(bit_weight);
+            if (before + end >= flagged[i])
                 break;
             uint64_t candidate = before + unflagged[j];
             if (candidate < flagged[i]) {
@@ -261,11 +283,14 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
         }
     }
     StreamWriter writer;
+    Packed packed;
     bool after_run = false;
     for (size_t i = 0; i < size;) {
         if (!after_run) {
             writer.bit(run[i] == 0);
+            packed.clocks += run[i] == 0 ? flag_match_clocks : flag_run_clocks;
             if (run[i] != 0) {
+                packed.clocks += run_cost(run[i]).clocks;
                 writer.gamma(run[i]);
                 for (unsigned n = 0; n < run[i]; ++n)
                     writer.byte(data[i + n]);
@@ -275,13 +300,30 @@ std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
             }
         }
         writer.match(offset[i], length[i]);
+        packed.clocks += match_cost(offset[i], length[i]).clocks;
         i += length[i];
         after_run = false;
     }
     if (!after_run)
         writer.bit(true);
     writer.end();
-    return writer.take();
+    packed.stream = writer.take();
+    return packed;
+}
+
+} // namespace
+
+// The heavier the weight of a bit, the shorter the stream and the longer its
+// decoding: the shortest stream within the clock budget, or the lightest
+// weight's where none is within it.
+std::vector<uint8_t> compress(const std::vector<uint8_t>& data) {
+    Packed best = parse(data, bit_weights[0]);
+    for (const uint64_t* weight = bit_weights + 1; weight != std::end(bit_weights); ++weight) {
+        Packed packed = parse(data, *weight);
+        if (packed.clocks <= clock_budget && packed.stream.size() < best.stream.size())
+            best = std::move(packed);
+    }
+    return std::move(best.stream);
 }
 
 std::optional<std::vector<uint8_t>> decompress(const std::vector<uint8_t>& stream) {

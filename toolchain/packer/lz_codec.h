@@ -17,7 +17,8 @@ constexpr unsigned max_offset = 4095;
 constexpr unsigned max_length = 255;
 
 // The stream for data by an optimal parse over its cost in bits and in the
-// unpacking stub's clocks, weighed together.
+// unpacking stub's clocks, weighed together: the shortest of those of a few
+// weights of a bit whose decoding stays within a budget of clocks.
 std::vector<uint8_t> compress(const std::vector<uint8_t>& data);
 
 // The data of a stream, or nothing where the stream is cut short, reaches back
