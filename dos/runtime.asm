@@ -189,8 +189,8 @@ int21_read_cds_entry:
     mov al, [es:bx+21h]         ; the count of drive letters
     mov ah, 0
     cmp cx, ax
-    mov ax, 0
-    jae .done
+    sbb ax, ax                  ; 0 where the index is not below it
+    jz .done
     mov ax, cds_entry_size
     mul cx
     xchg ax, cx                 ; CX = the entry's offset in the array
@@ -420,24 +420,23 @@ console_format_text:
     push si
     xchg ax, si
 .next:
+    mov cx, 1                   ; a character of the format: the one at BX
+    mov bx, si
     lodsb
     test al, al
     jz .done
     cmp al, '%'
     jne .put
     lodsb
-    mov cx, 1                   ; %c: the text's first character
+    mov bx, dx                  ; %c: the text's first character
     cmp al, 's'
-    jne .argument
+    jne .put
     neg cx                      ; %s: all of it, FFFFh characters at most
-.argument:
+.put:
     push si
-    mov si, dx
+    mov si, bx
     call put_bounded
     pop si
-    jmp .next
-.put:
-    call console_write_char
     jmp .next
 .done:
     pop si
