@@ -40,10 +40,13 @@ int attach_in_saved_directory(const ToolOperations& operations, const char* driv
     return status;
 }
 
-// A drive argument is one character, with or without its colon.
+// A drive argument is one character, with or without its colon: the text ends
+// behind the colon where one follows the character, else behind the character.
 bool is_drive_argument(const char* argument) {
-    return argument[0] != '\0' &&
-           (argument[1] == '\0' || (argument[1] == ':' && argument[2] == '\0'));
+    if (argument[0] == '\0')
+        return false;
+    char after = argument[1] == ':' ? argument[2] : argument[1];
+    return after == '\0';
 }
 } // namespace
 
