@@ -7,7 +7,7 @@ struct FarPtr {
     uint16_t offset;
     uint16_t segment;
 
-    constexpr bool is_null() const { return offset == 0 && segment == 0; }
+    constexpr bool is_null() const { return (offset | segment) == 0; }
 
     // Offset arithmetic wraps within the segment, as it does on the CPU.
     constexpr FarPtr plus(uint16_t bytes) const {
