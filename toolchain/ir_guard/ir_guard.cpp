@@ -23,7 +23,11 @@
 // (sign-extended for ashr), truncated, a byte truncated from a word as
 // above. Its low byte is the 8-bit shift's for every count below 8, and a
 // larger one makes the 8-bit shift poison. A frozen byte whose word is known
-// is its word frozen, truncated, so the byte stays known.
+// is its word frozen, truncated, so the byte stays known. A phi of bytes is
+// taken as zero-extended as well, though a byte in it may be truncated from
+// a word: its zero extension, and its word wherever the guard needs one, is
+// the phi zero-extended, frozen (so that llc knows none of its high bits),
+// and masked with 255.
 //
 // llc also gives a test of a byte against zero, as a value, the carry flag
 // for "not equal" when the byte is a truncated and, as if a bit.b had made
@@ -34,6 +38,13 @@
 // tests tests the value frozen, but for a loaded byte, which llc keeps a
 // load: a freeze is no truncation, and the word's test is not narrowed
 // through it, so llc reads the zero flag. llc keeps these as written.
+//
+// llc compares an and with 0 by bit.w/bit.b, whose carry is "not zero", not
+// the compare's "no borrow"; an unsigned order (ult, uge, and ugt, ule,
+// which llc swaps to them) reads that carry. Opt folds such an order against
+// a constant 0, but llc may find the other side 0 only itself (a zero
+// extension of a compare that it folds). So an and in an unsigned order
+// against anything but a constant is frozen, and stays a compare.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -54,6 +65,8 @@ struct Function {
         truncated;                                  // byte: its word's type and value
     std::map<std::string, std::string> guard_words; // byte the guard truncated: its word
     std::set<std::string> loaded_bytes;
+    std::set<std::string> byte_phis;
+    std::set<std::string> ands;      // values made by an and
     std::set<std::string> low_bytes; // words that are a byte zero-extended, or masked to one
     struct Operation {
         std::string op, a, b;
@@ -105,6 +118,13 @@ std::string word_of(const std::string& indent, const std::string& byte, const Fu
         if (found->second.first == "i16")
             return found->second.second;
         out += indent + word + " = trunc i32 " + found->second.second + " to i16\n";
+        return word;
+    }
+    if (function.byte_phis.count(byte) > 0) {
+        // A phi of bytes may hold a byte truncated in another block, with its
+        // word's high byte: its zero extension, frozen, has unknown high bits.
+        out += indent + word + ".z = zext i8 " + byte + " to i16\n" + indent + word +
+               " = freeze i16 " + word + ".z\n";
         return word;
     }
     if (zero_extended(byte, function)) {
@@ -165,6 +185,8 @@ int main(int argc, char** argv) {
     static const std::regex truncation(R"(^\s*(%[-\w.$]+) = trunc (i16|i32) )" + v + " to i8$");
     static const std::regex zero_test(
         R"(^(\s*)(%[-\w.$]+) = icmp (eq|ne) (i8|i16|i32) (%[-\w.$]+), 0$)");
+    static const std::regex unsigned_order(
+        R"(^(\s*)(%[-\w.$]+) = icmp (ult|ule|ugt|uge) (i8|i16|i32) )" + v + ", " + v + "$");
     static const std::regex byte_freeze(R"(^(\s*)(%[-\w.$]+) = freeze i8 )" + v + "$");
     // A loaded byte that is also sign-extended may reach other blocks in the
     // register of its sign extension, which llc still takes as zero-extended
@@ -210,6 +232,12 @@ int main(int argc, char** argv) {
             function.byte_results.insert(m[1]);
         if (std::regex_match(line, m, truncation))
             function.truncated[m[1]] = {m[2], m[3]};
+        static const std::regex byte_phi(R"(^\s*(%[-\w.$]+) = phi i8 .*)");
+        if (std::regex_match(line, m, byte_phi))
+            function.byte_phis.insert(m[1]);
+        static const std::regex and_result(R"(^\s*(%[-\w.$]+) = and .*)");
+        if (std::regex_match(line, m, and_result))
+            function.ands.insert(m[1]);
         static const std::regex low_byte(
             R"(^\s*(%[-\w.$]+) = (zext i8 .* to (i16|i32)|and (i16|i32) .*, 255)$)");
         if (std::regex_match(line, m, low_byte))
@@ -240,6 +268,46 @@ int main(int argc, char** argv) {
         } else if (std::regex_match(line, m, byte_extension) &&
                    function.truncated.count(m[3]) > 0) {
             out << zero_extend(m[1], m[2], m[3], m[4], function, name);
+            if (m[4] == "i16")
+                function.ands.insert(m[2]);
+        } else if (std::regex_match(line, m, byte_extension) &&
+                   function.byte_phis.count(m[3]) > 0) {
+            // llc takes a phi of bytes as zero-extended, though a byte in it
+            // may be truncated from a word in another block: the zero
+            // extension is an and of the phi's word, frozen.
+            const std::string indent = m[1];
+            int words = 0;
+            std::string lines;
+            const std::string word = word_of(indent, m[3], function, name, words, lines);
+            out << lines;
+            if (m[4] == "i16") {
+                out << indent << m[2] << " = and i16 " << word << ", 255\n";
+                function.ands.insert(m[2]);
+            } else {
+                out << indent << name << " = and i16 " << word << ", 255\n"
+                    << indent << m[2] << " = zext i16 " << name << " to i32\n";
+            }
+        } else if (std::regex_match(line, m, unsigned_order) &&
+                   !std::regex_match(m[5].str(), constant) &&
+                   !std::regex_match(m[6].str(), constant) &&
+                   (function.ands.count(m[5]) > 0 || function.ands.count(m[6]) > 0)) {
+            // llc compares an and with 0 by bit, whose carry is not the
+            // compare's: where the other side turns out 0 only in llc, an
+            // unsigned order would read that carry. Each and compared so is
+            // frozen, which keeps it a compare.
+            const std::string indent = m[1], type = m[4];
+            std::string sides[2] = {m[5], m[6]};
+            const char* suffixes[2] = {".a", ".b"};
+            for (int side = 0; side < 2; ++side)
+                if (function.ands.count(sides[side]) > 0) {
+                    out << indent << name << suffixes[side] << " = freeze " << type << " "
+                        << sides[side] << '\n';
+                    sides[side] = name + suffixes[side];
+                }
+            out << indent << m[2] << " = icmp " << m[3] << " " << type << " " << sides[0] << ", "
+                << sides[1] << '\n';
+            ++guarded;
+            continue;
         } else if (std::regex_match(line, m, zero_test) &&
                    (m[4] == "i8" ? function.loaded_bytes.count(m[5]) == 0
                                  : function.low_bytes.count(m[5]) > 0)) {
