@@ -442,6 +442,8 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         {"\txor\tr12, r13\n\tmov\tr2, r14\n", 2, "the flags it reads are not known here",
          "\tmov\tr2, r14"},
         {"\tmov\tr0, r12\n", 1, "unknown use of a special register", "\tmov\tr0, r12"},
+        {"\tmov\t#1, r15\n\tcall\t#__mspabi_mpyll\n", 2, "a call whose operands are in r8 to r11",
+         "\tcall\t#__mspabi_mpyll"},
         {"\tpop\t2(r1)\n", 1, "unknown operand form", "\tpop\t2(r1)"},
         // Stepping r12 (AX) past what it read sets the flags.
         {"\tcmp\t#1, r13\n\tmov\t@r12+, r14\n\tjeq\t.L1\n", 3,

@@ -2,11 +2,22 @@
 
 #include "lowerer.h"
 
+#include <set>
+#include <string>
+
 namespace msp430 {
 
 bool Lowerer::call(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
                    Flags&) {
+    // The 64-bit multiplication, division and remainder take an operand in r8
+    // to r11, which a function's registers do not hold where a helper of the
+    // runtime could find them.
+    static const std::set<std::string> takes_r8_to_r11 = {"__mspabi_mpyll", "__mspabi_divlli",
+                                                          "__mspabi_divull", "__mspabi_remlli",
+                                                          "__mspabi_remull"};
     const Operand& operand = in.operands[0];
+    if (operand.mode == Mode::imm && takes_r8_to_r11.count(operand.value) > 0)
+        fail(statement.line, "a call whose operands are in r8 to r11", statement.text);
     if (operand.mode == Mode::imm) {
         e.emit(x86::call(operand.value));
         return true;
