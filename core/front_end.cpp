@@ -23,8 +23,8 @@ void restore_directory(char (&directory)[saved_directory_size]) {
 // directory saved, and that of the argument's drive too when it is another
 // one, since the attach changes directory there. Both are restored on every
 // way out.
-int attach_in_saved_directory(const ToolOperations& operations, const char* drive,
-                              const char* directory) {
+ExitStatus attach_in_saved_directory(const ToolOperations& operations, const char* drive,
+                                     const char* directory) {
     save_current_directory(0, saved);
     const char* normalised = normalise_directory(directory);
     // DOS knows no current directory for a drive number that is no letter's.
@@ -33,7 +33,7 @@ int attach_in_saved_directory(const ToolOperations& operations, const char* driv
     char letter = static_cast<char>(normalised[0] & ~0x20);
     bool other_saved = normalised[1] == ':' && letter != saved[0] &&
                        save_current_directory(static_cast<uint8_t>(letter - 'A' + 1), other);
-    int status = operations.attach_drive(drive, normalised, saved);
+    ExitStatus status = operations.attach_drive(drive, normalised, saved);
     if (other_saved)
         restore_directory(other);
     restore_directory(saved);
@@ -54,15 +54,15 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
     uint8_t dos_major_version = dos_get_version();
     if (argc == 1) {
         operations.list_drives();
-        return 0;
+        return exit_carried_out;
     }
     if (argc != 3) {
         operations.print_usage();
-        return 1;
+        return exit_refused;
     }
     if (dos_major_version < 5) {
         print_formatted("This program requires DOS-5.\n");
-        return 1;
+        return exit_refused;
     }
     // The delete switch may stand on either side of the drive.
     bool detach = true;
@@ -73,7 +73,7 @@ int tool_main(int argc, const char* const* argv, const ToolOperations& operation
         detach = false;
     if (!is_drive_argument(drive)) {
         operations.print_usage();
-        return 1;
+        return exit_refused;
     }
     return detach ? operations.detach_drive(drive)
                   : attach_in_saved_directory(operations, drive, argv[2]);

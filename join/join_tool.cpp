@@ -49,15 +49,15 @@ const char* what_target_meets(const char* path, int16_t target_drive, const char
 }
 
 // The checks of a join, in order; the first that fails reports and refuses.
-int join_drive(const char* drive, const char* target, const char* saved) {
+ExitStatus join_drive(const char* drive, const char* target, const char* saved) {
     int16_t target_drive = drive_index(target[0]);
     if (drive_index(drive[0]) == target_drive) {
         print_formatted("can't join to same drive.\n");
-        return 1;
+        return exit_refused;
     }
     if (drive_index(drive[0]) == drive_index(saved[0])) {
         print_formatted("drive [%c:] is current drive!\n", drive);
-        return 1;
+        return exit_refused;
     }
     // The change of directory rewrites the entry of the target's drive.
     CdsEntry& target_before = drive_entries[2];
@@ -65,63 +65,63 @@ int join_drive(const char* drive, const char* target, const char* saved) {
     // A target without its drive would land on some other drive's current directory.
     if (!names_drive(target) || !dos_change_directory(target)) {
         print_formatted("can't get target directory [%s].\n", target);
-        return 1;
+        return exit_refused;
     }
     if (is_bare_root(target)) {
         print_formatted("can't join to root directry.\n");
-        return 1;
+        return exit_refused;
     }
     CdsEntry& target_entry = drive_entries[1];
     if (!read_drive_entry(target_drive, target_entry)) {
         print_formatted("can't get target directory [%s].\n", target);
-        return 1;
+        return exit_refused;
     }
     CdsEntry& joined = drive_entries[0];
     if (!read_drive_entry(drive_index(drive[0]), joined)) {
         print_formatted("can't get drive [%s].\n", drive);
-        return 1;
+        return exit_refused;
     }
     if (target_entry.flags & CDS_JOIN) {
         print_formatted("can't join to joined drive [%s].\n", target);
-        return 1;
+        return exit_refused;
     }
     if (joined.flags & CDS_JOIN) {
         print_formatted("drive [%s] is already joined.\n", drive);
-        return 1;
+        return exit_refused;
     }
     if (joined.flags & CDS_SUBST) {
         print_formatted("can't join from substed drive [%s].\n", drive);
-        return 1;
+        return exit_refused;
     }
     // The checks below refuse joins that DOS could not serve; they come after
     // the ones above so that a command those refuse keeps its message.
     // A network drive's entry belongs to its redirector, which serves no join.
     if (target_entry.flags & CDS_NETWORK) {
         print_formatted("can't get target directory [%s].\n", target);
-        return 1;
+        return exit_refused;
     }
     // Through a substitution the target may lie on the joined drive itself,
     // which would then contain itself without end.
     if (drive_index(target_entry.path[0]) == drive_index(drive[0])) {
         print_formatted("can't join to same drive.\n");
-        return 1;
+        return exit_refused;
     }
     // DOS may store a root although the text was longer, as for C:\DOS\..
     if (is_bare_root(target_entry.path)) {
         print_formatted("can't join to root directry.\n");
-        return 1;
+        return exit_refused;
     }
     // Only a local block device, one with a DPB, can be reached through the
     // target.
     FarPtr dpb = joined.dpb;
     if ((joined.flags & (CDS_PHYSICAL | CDS_NETWORK)) != CDS_PHYSICAL || dpb.is_null()) {
         print_formatted("can't get drive [%s].\n", drive);
-        return 1;
+        return exit_refused;
     }
     if (const char* refusal =
             what_target_meets(target_entry.path, target_drive, target_before.path)) {
         print_formatted(refusal, target);
-        return 1;
+        return exit_refused;
     }
     add_to_join_count(1);
     copy_path(joined, target_entry);
@@ -129,24 +129,24 @@ int join_drive(const char* drive, const char* target, const char* saved) {
     joined.root_offset = cds_entry::bare_root_offset;
     joined.start_cluster = cds_entry::cluster_not_looked_up;
     cds_write(joined);
-    return 0;
+    return exit_carried_out;
 }
 
-int unjoin_drive(const char* drive) {
+ExitStatus unjoin_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
     CdsEntry& entry = drive_entries[0];
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
-        return 1;
+        return exit_refused;
     }
     if ((entry.flags & CDS_JOIN) == 0) {
         print_formatted("drive [%c:] is not joined drive.\n", drive);
-        return 1;
+        return exit_refused;
     }
     // The message names the count, which is 0 whenever it is printed.
     if (read_join_count() == 0) {
         print_formatted("ERROR: number of joined drive is 0?");
-        return 1;
+        return exit_refused;
     }
     add_to_join_count(-1);
     // Directories at or below the join point cached clusters of the joined
@@ -161,7 +161,7 @@ int unjoin_drive(const char* drive) {
     return_to_own_root(entry, index);
     entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
     cds_write(entry);
-    return 0;
+    return exit_carried_out;
 }
 
 const ToolOperations join_operations = {print_join_usage, list_joined, join_drive, unjoin_drive};

@@ -30,28 +30,28 @@ void list_substed() {
 }
 
 // The checks of a substitution, in order; the first that fails reports and refuses.
-int subst_drive(const char* drive, const char* source, const char*) {
+ExitStatus subst_drive(const char* drive, const char* source, const char*) {
     // A source without its drive would copy some other drive's entry.
     if (!names_drive(source) || !dos_change_directory(source)) {
         print_formatted("can't get source directory [%s].\n", source);
-        return 1;
+        return exit_refused;
     }
     // The new entry is a copy of the source's.
     CdsEntry& entry = drive_entries[0];
     if (!read_drive_entry(drive_index(source[0]), entry)) {
         print_formatted("can't get source directory [%s].\n", source);
-        return 1;
+        return exit_refused;
     }
     CdsEntry& replaced = drive_entries[1];
     if (!read_drive_entry(drive_index(drive[0]), replaced)) {
         print_formatted("can't get destination drive [%s].\n"
                         "make sure lastdrive in config.sys.\n",
                         drive);
-        return 1;
+        return exit_refused;
     }
     if (replaced.flags & CDS_JOIN) {
         print_formatted("can't subst to joined drive [%s].\n", drive);
-        return 1;
+        return exit_refused;
     }
     // The checks below refuse substitutions that DOS could not serve; they
     // come after the ones above so that a command those refuse keeps its
@@ -59,11 +59,11 @@ int subst_drive(const char* drive, const char* source, const char*) {
     // copy may share.
     if (entry.flags & CDS_NETWORK) {
         print_formatted("can't get source directory [%s].\n", source);
-        return 1;
+        return exit_refused;
     }
     if (replaced.flags & CDS_NETWORK) {
         print_formatted("can't subst to network drive [%s].\n", drive);
-        return 1;
+        return exit_refused;
     }
     // Its root is marked in the path DOS stored, which may differ from the
     // typed text.
@@ -78,19 +78,19 @@ int subst_drive(const char* drive, const char* source, const char*) {
     // by its path. The copy is written whole over the replaced drive's entry.
     entry.cached_drive = cds_entry::no_cached_drive;
     far_write_bytes(replaced.address, entry.bytes(), cds_entry::size);
-    return 0;
+    return exit_carried_out;
 }
 
-int unsubst_drive(const char* drive) {
+ExitStatus unsubst_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
     CdsEntry& entry = drive_entries[0];
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
-        return 1;
+        return exit_refused;
     }
     if ((entry.flags & CDS_SUBST) == 0) {
         print_formatted("drive [%c:] is not substed drive.\n", drive);
-        return 1;
+        return exit_refused;
     }
     return_to_own_root(entry, index);
     // DOS links the blocks in no fixed order: each names its drive.
@@ -99,7 +99,7 @@ int unsubst_drive(const char* drive) {
     if (entry.dpb.is_null())
         entry.flags &= static_cast<uint16_t>(~CDS_PHYSICAL);
     cds_write(entry);
-    return 0;
+    return exit_carried_out;
 }
 
 const ToolOperations subst_operations = {print_subst_usage, list_substed, subst_drive,

@@ -10,7 +10,7 @@
 
 namespace {
 std::string calls;
-int operation_status;
+ExitStatus operation_status;
 
 const ToolOperations recording = {
     [] { calls += "usage;"; },
@@ -28,7 +28,7 @@ const ToolOperations recording = {
 struct Dispatch {
     std::vector<const char*> arguments;
     int dos_version;
-    int operation_status;
+    ExitStatus operation_status;
     const char* calls;
     const char* output;
     int status;
@@ -57,23 +57,25 @@ const char dos5[] = "This program requires DOS-5.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, DispatchTest,
-    testing::Values(Dispatch{{}, 5, 1, "list;", "", 0}, Dispatch{{}, 2, 1, "list;", "", 0},
-                    Dispatch{{"x:"}, 5, 0, "usage;", "", 1},
-                    Dispatch{{"/d"}, 5, 0, "usage;", "", 1},
-                    Dispatch{{"a", "b", "c"}, 5, 0, "usage;", "", 1},
-                    Dispatch{{"x:", "c:\\dos"}, 4, 0, "", dos5, 1},
-                    Dispatch{{"x:", "/d"}, 4, 0, "", dos5, 1},
-                    Dispatch{{"x:", "c:\\dos\\"}, 5, 0, "attach x: c:\\dos C:\\;", "", 0},
-                    Dispatch{{"x:", "c:\\dos"}, 6, 1, "attach x: c:\\dos C:\\;", "", 1},
-                    Dispatch{{"x:", "/d"}, 5, 0, "detach x:;", "", 0},
-                    Dispatch{{"/d", "x:"}, 5, 0, "detach x:;", "", 0},
-                    Dispatch{{"x:", "-D"}, 5, 1, "detach x:;", "", 1},
-                    Dispatch{{"-delete", "x:"}, 5, 0, "detach x:;", "", 0},
-                    Dispatch{{"x", "/d"}, 5, 0, "detach x;", "", 0},
+    testing::Values(Dispatch{{}, 5, exit_refused, "list;", "", 0},
+                    Dispatch{{}, 2, exit_refused, "list;", "", 0},
+                    Dispatch{{"x:"}, 5, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"/d"}, 5, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"a", "b", "c"}, 5, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"x:", "c:\\dos"}, 4, exit_carried_out, "", dos5, 1},
+                    Dispatch{{"x:", "/d"}, 4, exit_carried_out, "", dos5, 1},
+                    Dispatch{
+                        {"x:", "c:\\dos\\"}, 5, exit_carried_out, "attach x: c:\\dos C:\\;", "", 0},
+                    Dispatch{{"x:", "c:\\dos"}, 6, exit_refused, "attach x: c:\\dos C:\\;", "", 1},
+                    Dispatch{{"x:", "/d"}, 5, exit_carried_out, "detach x:;", "", 0},
+                    Dispatch{{"/d", "x:"}, 5, exit_carried_out, "detach x:;", "", 0},
+                    Dispatch{{"x:", "-D"}, 5, exit_refused, "detach x:;", "", 1},
+                    Dispatch{{"-delete", "x:"}, 5, exit_carried_out, "detach x:;", "", 0},
+                    Dispatch{{"x", "/d"}, 5, exit_carried_out, "detach x;", "", 0},
                     // A drive argument is one character, with or without its colon.
-                    Dispatch{{"/d", "/d"}, 5, 0, "usage;", "", 1},
-                    Dispatch{{"xy", "c:\\dos"}, 5, 0, "usage;", "", 1},
-                    Dispatch{{"x:\\", "/d"}, 5, 0, "usage;", "", 1}));
+                    Dispatch{{"/d", "/d"}, 5, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"xy", "c:\\dos"}, 5, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"x:\\", "/d"}, 5, exit_carried_out, "usage;", "", 1}));
 
 TEST(DeleteSwitch, IsADashOrSlashThenD) {
     for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})
