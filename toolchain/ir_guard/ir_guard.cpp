@@ -83,16 +83,12 @@ bool zero_extended(const std::string& byte, const Function& function) {
     return std::regex_match(byte, constant) || function.byte_results.count(byte) > 0;
 }
 
-// The lines that make result the byte zero-extended to type (i16 or i32): an
-// and with 255 of the word a truncated byte came from. A value between is
-// named after result when result is the guard's own name, else after name.
-std::string zero_extend(const std::string& indent, const std::string& result,
-                        const std::string& byte, const std::string& type, const Function& function,
-                        const std::string& name) {
-    auto found = function.truncated.find(byte);
-    if (found == function.truncated.end())
-        return indent + result + " = zext i8 " + byte + " to " + type + "\n";
-    const auto& [word_type, word] = found->second;
+// The lines that make result the low byte of word (of word_type) zero-extended
+// to type (i16 or i32): an and with 255. A value between is named after
+// result when result is the guard's own name, else after name.
+std::string mask_to_byte(const std::string& indent, const std::string& result,
+                         const std::string& word_type, const std::string& word,
+                         const std::string& type, const std::string& name) {
     if (word_type == type)
         return indent + result + " = and " + type + " " + word + ", 255\n";
     std::string narrow = (result.rfind(name, 0) == 0 ? result : name) + ".word";
@@ -101,6 +97,18 @@ std::string zero_extend(const std::string& indent, const std::string& result,
                " = and i16 " + narrow + ", 255\n";
     return indent + narrow + " = and i16 " + word + ", 255\n" + indent + result + " = zext i16 " +
            narrow + " to i32\n";
+}
+
+// The lines that make result the byte zero-extended to type (i16 or i32): an
+// and with 255 of the word a truncated byte came from.
+std::string zero_extend(const std::string& indent, const std::string& result,
+                        const std::string& byte, const std::string& type, const Function& function,
+                        const std::string& name) {
+    auto found = function.truncated.find(byte);
+    if (found == function.truncated.end())
+        return indent + result + " = zext i8 " + byte + " to " + type + "\n";
+    const auto& [word_type, word] = found->second;
+    return mask_to_byte(indent, result, word_type, word, type, name);
 }
 
 // A word whose low byte is the byte, made by lines added to out: the word
@@ -266,27 +274,20 @@ int main(int argc, char** argv) {
                 << indent << m[2] << " = trunc i16 " << name << " to i8\n";
             function.truncated[m[2]] = {"i16", name};
         } else if (std::regex_match(line, m, byte_extension) &&
-                   function.truncated.count(m[3]) > 0) {
-            out << zero_extend(m[1], m[2], m[3], m[4], function, name);
+                   (function.truncated.count(m[3]) > 0 || function.byte_phis.count(m[3]) > 0)) {
+            if (function.truncated.count(m[3]) > 0) {
+                out << zero_extend(m[1], m[2], m[3], m[4], function, name);
+            } else {
+                // llc takes a phi of bytes as zero-extended, though a byte in
+                // it may be truncated from a word in another block: the zero
+                // extension is an and of the phi's word, frozen.
+                int words = 0;
+                std::string lines;
+                const std::string word = word_of(m[1], m[3], function, name, words, lines);
+                out << lines << mask_to_byte(m[1], m[2], "i16", word, m[4], name);
+            }
             if (m[4] == "i16")
                 function.ands.insert(m[2]);
-        } else if (std::regex_match(line, m, byte_extension) &&
-                   function.byte_phis.count(m[3]) > 0) {
-            // llc takes a phi of bytes as zero-extended, though a byte in it
-            // may be truncated from a word in another block: the zero
-            // extension is an and of the phi's word, frozen.
-            const std::string indent = m[1];
-            int words = 0;
-            std::string lines;
-            const std::string word = word_of(indent, m[3], function, name, words, lines);
-            out << lines;
-            if (m[4] == "i16") {
-                out << indent << m[2] << " = and i16 " << word << ", 255\n";
-                function.ands.insert(m[2]);
-            } else {
-                out << indent << name << " = and i16 " << word << ", 255\n"
-                    << indent << m[2] << " = zext i16 " << name << " to i32\n";
-            }
         } else if (std::regex_match(line, m, unsigned_order) &&
                    !std::regex_match(m[5].str(), constant) &&
                    !std::regex_match(m[6].str(), constant) &&

@@ -16,9 +16,9 @@ bool Lowerer::call(const Form&, const Statement& statement, const Instruction& i
                                                           "__mspabi_divull", "__mspabi_remlli",
                                                           "__mspabi_remull"};
     const Operand& operand = in.operands[0];
-    if (operand.mode == Mode::imm && takes_r8_to_r11.count(operand.value) > 0)
-        fail(statement.line, "a call whose operands are in r8 to r11", statement.text);
     if (operand.mode == Mode::imm) {
+        if (takes_r8_to_r11.count(operand.value) > 0)
+            fail(statement.line, "a call whose operands are in r8 to r11", statement.text);
         e.emit(x86::call(operand.value));
         return true;
     }
