@@ -9,8 +9,8 @@ demo_packages=(
     make
     g++             # the host programs: translator, packer, dosmachine
     pkg-config      # finds unicorn and capstone
-    clang-14        # the DOS build's C++ compiler, for the MSP430
-    llvm-14         # llvm-link-14, opt-14, llc-14
+    clang-15        # the DOS build's C++ compiler, for the MSP430
+    llvm-15         # llvm-link-15, opt-15, llc-15
     nasm
     libunicorn-dev  # the CPU emulator under dosmachine
     libcapstone-dev # its disassembly of a refused instruction
