@@ -449,7 +449,7 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         {"\tcmp\t#1, r13\n\tmov\t@r12+, r14\n\tjeq\t.L1\n", 3,
          "the flags it reads are not known here", "\tjeq\t.L1"},
         {"\tmov\tr2, 0(r12)\n", 1, "the flags it reads are not known here", "\tmov\tr2, 0(r12)"},
-        // llc-14 read C here as not Z, which an and would have left.
+        // llc read C here as not Z, which an and would have left.
         {"\tmov.b\tr12, r12\n\ttst\tr12\n\tmov\tr2, r11\n\tand\t#1, r11\n", 3,
          "the flags it reads are not known here", "\tmov\tr2, r11"},
         // The same, the copy masked later, through a copy and past a jump.

@@ -1,5 +1,5 @@
 // msp430_ir_guard INPUT OUTPUT: rewrites the textual LLVM IR that opt writes
-// for llc, to keep llc-14 away from a fault it has for the MSP430.
+// for llc, to keep llc away from a fault it has for the MSP430.
 //
 // llc takes any 8-bit select as zero-extended, since the MSP430's byte
 // instructions clear a register's high byte; but a value the select picks

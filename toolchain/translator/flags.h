@@ -17,7 +17,7 @@ const char* carry_jump(Carry carry, bool set);
 struct Flags {
     Carry c = Carry::unknown;
     bool z = false, n = false, v = false;
-    // cmp #0 (tst) set them, and with them C, always. llc-14 reads C alone
+    // cmp #0 (tst) set them, and with them C, always. llc reads C alone
     // after it only where it takes the flags for those of an and (C = not
     // Z), which they are not: such a read is refused.
     bool c_after_zero_compare = false;

@@ -178,7 +178,7 @@ class Lowerer {
     bool read_status_bit(const Statement& statement, const Operand& operand, Emitter& e);
 
     // A status word copied after cmp #0 (tst) holds in bit 0 the C that
-    // compare always sets, which llc-14 takes there for an and's C (not Z)
+    // compare always sets, which llc takes there for an and's C (not Z)
     // and masks out as a result. The registers holding such a copy are
     // followed along every path: each may be copied, or shifted by rra,
     // which takes Z into bit 0 and that C into the carry flag, then not
