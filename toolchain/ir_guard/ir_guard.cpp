@@ -99,18 +99,6 @@ std::string mask_to_byte(const std::string& indent, const std::string& result,
            narrow + " to i32\n";
 }
 
-// The lines that make result the byte zero-extended to type (i16 or i32): an
-// and with 255 of the word a truncated byte came from.
-std::string zero_extend(const std::string& indent, const std::string& result,
-                        const std::string& byte, const std::string& type, const Function& function,
-                        const std::string& name) {
-    auto found = function.truncated.find(byte);
-    if (found == function.truncated.end())
-        return indent + result + " = zext i8 " + byte + " to " + type + "\n";
-    const auto& [word_type, word] = found->second;
-    return mask_to_byte(indent, result, word_type, word, type, name);
-}
-
 // A word whose low byte is the byte, made by lines added to out: the word
 // it was truncated from, or its byte operation done on such words; "" when
 // there is none.
@@ -149,6 +137,26 @@ std::string word_of(const std::string& indent, const std::string& byte, const Fu
         return "";
     out += indent + word + " = " + operation.op + " i16 " + a + ", " + b + "\n";
     return word;
+}
+
+// The lines that make result the byte zero-extended to type (i16 or i32): an
+// and with 255 of the word a truncated byte came from, or of a phi of bytes'
+// word, frozen, since llc takes such a phi as zero-extended though a byte in
+// it may be truncated from a word in another block.
+std::string zero_extend(const std::string& indent, const std::string& result,
+                        const std::string& byte, const std::string& type, const Function& function,
+                        const std::string& name) {
+    if (auto found = function.truncated.find(byte); found != function.truncated.end()) {
+        const auto& [word_type, word] = found->second;
+        return mask_to_byte(indent, result, word_type, word, type, name);
+    }
+    if (function.byte_phis.count(byte) > 0) {
+        int words = 0;
+        std::string lines;
+        const std::string word = word_of(indent, byte, function, name, words, lines);
+        return lines + mask_to_byte(indent, result, "i16", word, type, name);
+    }
+    return indent + result + " = zext i8 " + byte + " to " + type + "\n";
 }
 
 // An operand of the guard's own 16-bit operation: the byte zero-extended, as
@@ -275,17 +283,7 @@ int main(int argc, char** argv) {
             function.truncated[m[2]] = {"i16", name};
         } else if (std::regex_match(line, m, byte_extension) &&
                    (function.truncated.count(m[3]) > 0 || function.byte_phis.count(m[3]) > 0)) {
-            if (function.truncated.count(m[3]) > 0) {
-                out << zero_extend(m[1], m[2], m[3], m[4], function, name);
-            } else {
-                // llc takes a phi of bytes as zero-extended, though a byte in
-                // it may be truncated from a word in another block: the zero
-                // extension is an and of the phi's word, frozen.
-                int words = 0;
-                std::string lines;
-                const std::string word = word_of(m[1], m[3], function, name, words, lines);
-                out << lines << mask_to_byte(m[1], m[2], "i16", word, m[4], name);
-            }
+            out << zero_extend(m[1], m[2], m[3], m[4], function, name);
             if (m[4] == "i16")
                 function.ands.insert(m[2]);
         } else if (std::regex_match(line, m, unsigned_order) &&
