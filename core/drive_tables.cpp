@@ -55,10 +55,22 @@ const char* lies_within(const char* path, const char* directory) {
                 return path + i;
             break;
         }
-        if (directory[i] != path[i])
+        if (directory[i] != ascii_upper(path[i]))
             break;
     }
     return nullptr;
+}
+
+bool lies_in_join_point(const char* path) {
+    CdsEntry& entry = drive_entries[3];
+    for (int16_t index = 0; read_drive_entry(index, entry); ++index)
+        if (const char* rest = (entry.flags & CDS_JOIN) ? lies_within(path, entry.path) : nullptr) {
+            // Both kinds of text end within a path field.
+            for (; rest[0] != '.' || rest[1] != '.'; ++rest)
+                if (*rest == '\0')
+                    return true;
+        }
+    return false;
 }
 
 void copy_path(CdsEntry& destination, const CdsEntry& source) {

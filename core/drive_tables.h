@@ -26,6 +26,9 @@ constexpr uint16_t start_cluster = 0x49;
 constexpr uint16_t cached_drive = 0x4D;
 constexpr uint16_t root_offset = 0x4F;
 constexpr uint16_t size = 0x58;
+// Before DOS 4 the entries are 81 bytes apart, with the fields above at the
+// same offsets.
+constexpr uint16_t dos3_size = 0x51;
 
 // root_offset of a drive that is neither joined nor substituted: the
 // backslash of "X:\".
@@ -124,10 +127,18 @@ void cds_write(const CdsEntry& entry);
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...
 int16_t drive_index(char c);
 
-// When a stored path is directory or lies below it, the rest of the path
-// behind directory (its terminator or a backslash); else null. Compares at
-// most a path field, so neither text needs its terminator within it.
+// When a path is directory or lies below it, the rest of the path behind
+// directory (its terminator or a backslash); else null. The path's letters may
+// be of either case, as typed; directory is a stored path, in DOS's upper
+// case. Compares at most a path field, so neither text needs its terminator
+// within it.
 const char* lies_within(const char* path, const char* directory);
+
+// True when a path lies at or below the path of a joined drive, its join
+// point: a stored path, or a typed one, judged by its text alone, which only
+// a text in full form from its drive's root can match; one that climbs out of
+// the point again with ".." does not lie there.
+bool lies_in_join_point(const char* path);
 
 // True when a stored path is a drive's root, "X:\".
 constexpr bool is_bare_root(const char* path) {

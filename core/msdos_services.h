@@ -7,8 +7,12 @@
 
 struct CdsEntry;
 
-// INT 21h function 30h: AL, the major version number.
-uint8_t dos_get_version();
+// INT 21h function 30h, asked with AL = 0: in the low word the version, its
+// major number times 256 plus its minor number (3.30 as 031Eh), and in the
+// high word BX, whose high byte is the OEM number that names the kernel.
+// Called once at the start, before any other service.
+uint32_t dos_get_version();
+constexpr uint8_t freedos_oem_number = 0xFD;
 
 // INT 21h function 52h: ES:BX, the List of Lists.
 FarPtr dos_get_list_of_lists();
@@ -17,8 +21,10 @@ FarPtr dos_get_list_of_lists();
 bool dos_change_directory(const char* path);
 
 // The CDS entry of a drive (0 for A:) in the array that the List of Lists
-// points to, read whole with its address. False, with nothing written, when
-// the List of Lists counts no such drive; a negative index counts as none.
+// points to, read whole with its address: 88 bytes, from entries 88 bytes
+// apart, or 81 before DOS 4 (whose fields lie at the same offsets), as the
+// version read at the start says. False, with nothing written, when the List
+// of Lists counts no such drive; a negative index counts as none.
 bool dos_read_cds_entry(int16_t index, CdsEntry& entry);
 // Writes such an entry back whole to where it was read.
 void dos_write_cds_entry(const CdsEntry& entry);

@@ -4,7 +4,7 @@
 #include "core/msdos_services.h"
 #include "dos/runtime.h"
 
-uint8_t dos_get_version() {
+uint32_t dos_get_version() {
     return int21_get_version();
 }
 

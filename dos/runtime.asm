@@ -115,11 +115,22 @@ carry_result:
     ret
 
 %ifdef USES_int21_get_version
-; uint8_t int21_get_version()
+; uint32_t int21_get_version(): the major version in the high byte of AX and
+; the minor in the low one, and BX (the OEM number in BH, asked for by AL = 0)
+; in DX. It sets the stride of the CDS array for the entry's reader: 81 bytes
+; before DOS 4, 88 from then on.
 int21_get_version:
-    mov ah, 30h
+    mov ax, 3000h
     int 21h
-    mov ah, 0
+    xchg al, ah
+    mov dx, bx
+%ifdef USES_int21_read_cds_entry
+    mov word [cds_stride], cds_entry_size
+    cmp ah, 4
+    jae .stride
+    mov byte [cds_stride], dos3_cds_entry_size
+.stride:
+%endif
     ret
 %endif
 
@@ -173,12 +184,17 @@ int21_change_directory:
 %endif
 
 cds_entry_size equ 88
+dos3_cds_entry_size equ 81
 %ifdef USES_int21_read_cds_entry
 ; bool int21_read_cds_entry(int16_t index, void* entry): the entry of drive
-; index (0 for A:) in the CDS array of the List of Lists, its address as
-; offset and segment words at entry, and its bytes copied out to entry+5, a
-; byte past those words; 0, and nothing written, when the List of Lists
-; counts no such drive (the index taken as unsigned).
+; index (0 for A:) in the CDS array of the List of Lists, whose entries lie
+; cds_stride bytes apart, its address as offset and segment words at entry,
+; and its bytes copied out to entry+5, a byte past those words; 0, and nothing
+; written, when the List of Lists counts no such drive (the index taken as
+; unsigned).
+    section .bss
+cds_stride: resw 1              ; the CDS array's, which int21_get_version sets
+    section .text
 int21_read_cds_entry:
     push si
     push es
@@ -191,7 +207,7 @@ int21_read_cds_entry:
     cmp cx, ax
     sbb ax, ax                  ; 0 where the index is not below it
     jz .done
-    mov ax, cds_entry_size
+    mov ax, [cds_stride]
     mul cx
     xchg ax, cx                 ; CX = the entry's offset in the array
     mov al, [es:bx+16h]         ; the array's far pointer, byte by byte so
@@ -467,16 +483,20 @@ console_put:
 %endif
 
 ; Writes out what console_write_char has buffered, through handle 1 (function
-; 40h), so that redirection works. Keeps CX and DX.
+; 40h), so that redirection works; nothing, and no DOS call, when it is empty,
+; so that a command that prints nothing makes no call after its table writes.
+; Keeps CX and DX.
 console_flush:
     push cx
     push dx
     xor cx, cx
     xchg cx, [console_used]     ; the count, and the buffer empty again
+    jcxz .done
     mov ah, 40h
     mov bx, 1
     mov dx, console_buffer
     int 21h
+.done:
     pop dx
     pop cx
     ret

@@ -6,17 +6,18 @@
 #include <stdint.h>
 
 extern "C" {
-// INT 21h functions 30h, 52h (the offset in the low word, the segment in the
-// high), 19h with 47h (a saved current directory) and 3Bh; the two last return
-// false when DOS sets carry.
-uint8_t int21_get_version();
+// INT 21h functions 30h (the version in the low word, major in its high byte,
+// and BX in the high word), 52h (the offset
+// in the low word, the segment in the high), 19h with 47h (a saved current
+// directory) and 3Bh; the two last return false when DOS sets carry.
+uint32_t int21_get_version();
 uint32_t int21_get_list_of_lists();
 bool int21_save_current_directory(uint8_t drive, char* saved);
 bool int21_change_directory(const char* path);
 
-// The CDS entry of drive index (0 for A:): its address's two words at entry,
-// its 88 bytes 5 bytes further on; false when the List of Lists counts no
-// such drive.
+// The CDS entry of drive index (0 for A:), at the stride of the DOS version
+// that int21_get_version read: its address's two words at entry, its 88 bytes
+// 5 bytes further on; false when the List of Lists counts no such drive.
 bool int21_read_cds_entry(int16_t index, void* entry);
 // Such an entry's bytes written back to its address.
 void int21_write_cds_entry(const void* entry);

@@ -50,6 +50,12 @@ const char* what_target_meets(const char* path, int16_t target_drive, const char
 
 // The checks of a join, in order; the first that fails reports and refuses.
 ExitStatus join_drive(const char* drive, const char* target, const char* saved) {
+    // FreeDOS reaches no joined drive: it refuses every entry with the join
+    // bit where a path through the join point leads.
+    if (dos_oem_number() == freedos_oem_number) {
+        print_formatted("can't join on FreeDOS.\n");
+        return exit_refused;
+    }
     int16_t target_drive = drive_index(target[0]);
     if (drive_index(drive[0]) == target_drive) {
         print_formatted("can't join to same drive.\n");
@@ -62,8 +68,12 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
     // The change of directory rewrites the entry of the target's drive.
     CdsEntry& target_before = drive_entries[2];
     read_drive_entry(target_drive, target_before);
-    // A target without its drive would land on some other drive's current directory.
-    if (!names_drive(target) || !dos_change_directory(target)) {
+    // Some kernels rewrite a joined entry on a change of directory into its
+    // join point: a target typed in full that lies there is judged by its
+    // text, with no change of directory, and refused below. Any other is
+    // judged by the path DOS stores.
+    const char* stored = lies_in_join_point(target) ? target : nullptr;
+    if (stored == nullptr && !enter_directory(target)) {
         print_formatted("can't get target directory [%s].\n", target);
         return exit_refused;
     }
@@ -76,6 +86,8 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
         print_formatted("can't get target directory [%s].\n", target);
         return exit_refused;
     }
+    if (stored == nullptr)
+        stored = target_entry.path;
     CdsEntry& joined = drive_entries[0];
     if (!read_drive_entry(drive_index(drive[0]), joined)) {
         print_formatted("can't get drive [%s].\n", drive);
@@ -102,12 +114,12 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
     }
     // Through a substitution the target may lie on the joined drive itself,
     // which would then contain itself without end.
-    if (drive_index(target_entry.path[0]) == drive_index(drive[0])) {
+    if (drive_index(stored[0]) == drive_index(drive[0])) {
         print_formatted("can't join to same drive.\n");
         return exit_refused;
     }
     // DOS may store a root although the text was longer, as for C:\DOS\..
-    if (is_bare_root(target_entry.path)) {
+    if (is_bare_root(stored)) {
         print_formatted("can't join to root directry.\n");
         return exit_refused;
     }
@@ -118,16 +130,19 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
         print_formatted("can't get drive [%s].\n", drive);
         return exit_refused;
     }
-    if (const char* refusal =
-            what_target_meets(target_entry.path, target_drive, target_before.path)) {
+    if (const char* refusal = what_target_meets(stored, target_drive, target_before.path)) {
         print_formatted(refusal, target);
         return exit_refused;
     }
-    add_to_join_count(1);
     copy_path(joined, target_entry);
     joined.flags |= CDS_JOIN;
     joined.root_offset = cds_entry::bare_root_offset;
     joined.start_cluster = cds_entry::cluster_not_looked_up;
+    // The tables are written last, the count and the entry with no DOS call
+    // between them, so that a run ended at any of its DOS calls leaves them
+    // whole, and no drive's directory inside the new join point.
+    restore_directories();
+    add_to_join_count(1);
     cds_write(joined);
     return exit_carried_out;
 }
@@ -148,10 +163,10 @@ ExitStatus unjoin_drive(const char* drive) {
         print_formatted("ERROR: number of joined drive is 0?");
         return exit_refused;
     }
-    add_to_join_count(-1);
     // Directories at or below the join point cached clusters of the joined
-    // drive, which mean other directories once it is gone. The entry itself
-    // is among them, and is written whole again below.
+    // drive, which mean other directories once it is gone; while it stays,
+    // looking them up by path leads to the same ones. The entry itself is
+    // among them, and is written whole again below.
     CdsEntry& other = drive_entries[1];
     for (int16_t other_index = 0; read_drive_entry(other_index, other); ++other_index)
         if ((other.flags & CDS_NETWORK) == 0 && lies_within(other.path, entry.path)) {
@@ -160,6 +175,8 @@ ExitStatus unjoin_drive(const char* drive) {
         }
     return_to_own_root(entry, index);
     entry.flags &= static_cast<uint16_t>(~CDS_JOIN);
+    // The count and the entry last, with no DOS call between them.
+    add_to_join_count(-1);
     cds_write(entry);
     return exit_carried_out;
 }

@@ -31,8 +31,11 @@ void list_substed() {
 
 // The checks of a substitution, in order; the first that fails reports and refuses.
 ExitStatus subst_drive(const char* drive, const char* source, const char*) {
-    // A source without its drive would copy some other drive's entry.
-    if (!names_drive(source) || !dos_change_directory(source)) {
+    // Some kernels rewrite a joined entry on a change of directory into its
+    // join point: a source typed in full that lies there is judged by its
+    // text, with no change of directory, and refused below.
+    bool in_join_point = lies_in_join_point(source);
+    if (!in_join_point && !enter_directory(source)) {
         print_formatted("can't get source directory [%s].\n", source);
         return exit_refused;
     }
@@ -65,6 +68,13 @@ ExitStatus subst_drive(const char* drive, const char* source, const char*) {
         print_formatted("can't subst to network drive [%s].\n", drive);
         return exit_refused;
     }
+    // A join hides the directory under its point: a substitution there would
+    // reach the hidden directory, or the joined drive under another letter.
+    // Judged on the path DOS stored, whatever form the text had.
+    if (in_join_point || lies_in_join_point(entry.path)) {
+        print_formatted("can't subst to joined drive [%s].\n", source);
+        return exit_refused;
+    }
     // Its root is marked in the path DOS stored, which may differ from the
     // typed text.
     entry.flags |= CDS_SUBST;
@@ -75,8 +85,10 @@ ExitStatus subst_drive(const char* drive, const char* source, const char*) {
     // change of directory above, where the new drive's current directory
     // starts. The DR kernels would take the source's words for the new
     // drive's root too; naming no cached drive makes them look the root up
-    // by its path. The copy is written whole over the replaced drive's entry.
+    // by its path. The copy is written whole over the replaced drive's entry,
+    // after the saved directories are back, so that no DOS call follows it.
     entry.cached_drive = cds_entry::no_cached_drive;
+    restore_directories();
     far_write_bytes(replaced.address, entry.bytes(), cds_entry::size);
     return exit_carried_out;
 }

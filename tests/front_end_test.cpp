@@ -27,7 +27,7 @@ const ToolOperations recording = {
 
 struct Dispatch {
     std::vector<const char*> arguments;
-    int dos_version;
+    int dos_version; // major times 256 plus minor
     ExitStatus operation_status;
     const char* calls;
     const char* output;
@@ -39,16 +39,19 @@ class DispatchTest : public testing::TestWithParam<Dispatch> {};
 TEST_P(DispatchTest, SelectsOneOperation) {
     const Dispatch& dispatch = GetParam();
     MachineOptions options;
-    options.dos_version = dispatch.dos_version;
+    options.dos_version = dispatch.dos_version >> 8;
     DosMachine machine{options};
+    machine.dos_minor_version = static_cast<uint8_t>(dispatch.dos_version);
     std::string output;
     ActiveMachine binding(machine, output);
     std::vector<const char*> argv{"tool"};
     argv.insert(argv.end(), dispatch.arguments.begin(), dispatch.arguments.end());
+    argv.push_back(nullptr);
     calls.clear();
     operation_status = dispatch.operation_status;
 
-    EXPECT_EQ(tool_main(static_cast<int>(argv.size()), argv.data(), recording), dispatch.status);
+    EXPECT_EQ(tool_main(static_cast<int>(argv.size() - 1), argv.data(), recording),
+              dispatch.status);
     EXPECT_EQ(calls, dispatch.calls);
     EXPECT_EQ(output, dispatch.output);
 }
@@ -57,25 +60,34 @@ const char dos5[] = "This program requires DOS-5.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, DispatchTest,
-    testing::Values(Dispatch{{}, 5, exit_refused, "list;", "", 0},
-                    Dispatch{{}, 2, exit_refused, "list;", "", 0},
-                    Dispatch{{"x:"}, 5, exit_carried_out, "usage;", "", 1},
-                    Dispatch{{"/d"}, 5, exit_carried_out, "usage;", "", 1},
-                    Dispatch{{"a", "b", "c"}, 5, exit_carried_out, "usage;", "", 1},
-                    Dispatch{{"x:", "c:\\dos"}, 4, exit_carried_out, "", dos5, 1},
-                    Dispatch{{"x:", "/d"}, 4, exit_carried_out, "", dos5, 1},
+    testing::Values(Dispatch{{}, 0x500, exit_refused, "list;", "", 0},
+                    // The listing needs the CDS array of DOS 3.10 and later.
+                    Dispatch{{}, 0x30A, exit_refused, "list;", "", 0},
+                    Dispatch{{}, 0x300, exit_refused, "", dos5, 1},
+                    Dispatch{{}, 0x214, exit_refused, "", dos5, 1},
+                    Dispatch{{"x:"}, 0x500, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"/d"}, 0x500, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"a", "b", "c"}, 0x500, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"x:", "c:\\dos"}, 0x400, exit_carried_out, "", dos5, 1},
+                    Dispatch{{"x:", "/d"}, 0x41E, exit_carried_out, "", dos5, 1},
                     Dispatch{
-                        {"x:", "c:\\dos\\"}, 5, exit_carried_out, "attach x: c:\\dos C:\\;", "", 0},
-                    Dispatch{{"x:", "c:\\dos"}, 6, exit_refused, "attach x: c:\\dos C:\\;", "", 1},
-                    Dispatch{{"x:", "/d"}, 5, exit_carried_out, "detach x:;", "", 0},
-                    Dispatch{{"/d", "x:"}, 5, exit_carried_out, "detach x:;", "", 0},
-                    Dispatch{{"x:", "-D"}, 5, exit_refused, "detach x:;", "", 1},
-                    Dispatch{{"-delete", "x:"}, 5, exit_carried_out, "detach x:;", "", 0},
-                    Dispatch{{"x", "/d"}, 5, exit_carried_out, "detach x;", "", 0},
+                        {"x:", "c:\\dos\\"}, 0x500, exit_carried_out, "attach x: c:\\dos C:\\;", "", 0},
+                    Dispatch{{"x:", "c:\\dos"}, 0x600, exit_refused, "attach x: c:\\dos C:\\;", "", 1},
+                    Dispatch{{"x:", "/d"}, 0x500, exit_carried_out, "detach x:;", "", 0},
+                    Dispatch{{"/d", "x:"}, 0x500, exit_carried_out, "detach x:;", "", 0},
+                    Dispatch{{"x:", "-D"}, 0x500, exit_refused, "detach x:;", "", 1},
+                    Dispatch{{"-delete", "x:"}, 0x500, exit_carried_out, "detach x:;", "", 0},
+                    Dispatch{{"x", "/d"}, 0x500, exit_carried_out, "detach x;", "", 0},
                     // A drive argument is one character, with or without its colon.
-                    Dispatch{{"/d", "/d"}, 5, exit_carried_out, "usage;", "", 1},
-                    Dispatch{{"xy", "c:\\dos"}, 5, exit_carried_out, "usage;", "", 1},
-                    Dispatch{{"x:\\", "/d"}, 5, exit_carried_out, "usage;", "", 1}));
+                    Dispatch{{"/d", "/d"}, 0x500, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"xy", "c:\\dos"}, 0x500, exit_carried_out, "usage;", "", 1},
+                    Dispatch{{"x:\\", "/d"}, 0x500, exit_carried_out, "usage;", "", 1},
+                    // "/?" anywhere asks for the usage text, on any DOS.
+                    Dispatch{{"/?"}, 0x500, exit_refused, "usage;", "", 0},
+                    Dispatch{{"x:", "/?"}, 0x200, exit_refused, "usage;", "", 0},
+                    Dispatch{{"a", "b", "c", "/?"}, 0x500, exit_refused, "usage;", "", 0},
+                    Dispatch{{"/?x", "/d"}, 0x500, exit_refused, "usage;", "", 1},
+                    Dispatch{{"x:", "-?"}, 0x500, exit_refused, "attach x: -? C:\\;", "", 1}));
 
 TEST(DeleteSwitch, IsADashOrSlashThenD) {
     for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})

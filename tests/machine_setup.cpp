@@ -107,6 +107,8 @@ void apply_setup(DosMachine& machine, const std::string& step) {
         FarPtr block = far_address(words[3]);
         machine.write16(dpb, block.offset);
         machine.write16(dpb.plus(2), block.segment);
+    } else if (verb == "poke" && words.size() == 4 && words[2] == "path") {
+        apply_change(machine, path(words[1][0], words[3]));
     } else if (verb == "poke" && words.at(1) == "join_count") {
         machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
                        static_cast<uint8_t>(std::stoi(words.at(2))));

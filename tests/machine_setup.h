@@ -13,6 +13,7 @@
 //   "reset --lastdrive F --dpbs 5", "run graftdrv a: c:\floppy", "cd D:\BIN",
 //   "mkdir C:\NEW", "dos 3", "poke join_count 0", "poke E root_offset 200",
 //   "poke B flags 0xC000", "poke A start_cluster 5", "poke D dpb 0000:0000",
+//   "poke E path C:\FLOPPY\DOCS" (the text and its terminator),
 //   "poke first_dpb 3000:FFE6",
 //   "poke 3000:0000 01" (a byte, in hex).
 void apply_setup(DosMachine& machine, const std::string& step);

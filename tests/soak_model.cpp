@@ -30,6 +30,32 @@ bool at_or_below(const std::string& path, const std::string& directory) {
            (path.size() == directory.size() || path[directory.size()] == '\\');
 }
 
+// True when a directory argument lies at or below a join point by its text:
+// letters of either case, and no ".." behind the point, which may climb out.
+bool typed_in_join_point(const DosMachine& machine, const std::string& directory) {
+    std::string text;
+    for (char c : directory)
+        text += upper(c);
+    for (int drive = 0; machine.cds(drive); ++drive) {
+        FarPtr entry = *machine.cds(drive);
+        std::string point = machine.cds_path(entry);
+        if ((flags(machine, entry) & CDS_JOIN) && at_or_below(text, point) &&
+            text.find("..", point.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// True when a stored path lies at or below a join point.
+bool stored_in_join_point(const DosMachine& machine, const std::string& path) {
+    for (int drive = 0; machine.cds(drive); ++drive) {
+        FarPtr entry = *machine.cds(drive);
+        if ((flags(machine, entry) & CDS_JOIN) && at_or_below(path, machine.cds_path(entry)))
+            return true;
+    }
+    return false;
+}
+
 // The refusal, if any, of a join onto a stored target by the entries as they
 // were before the command: a join point at, above or below the target or on
 // its stored drive, or else a current directory at or below it.
@@ -85,11 +111,15 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
     std::optional<std::string> other = other_directory(target);
     DosMachine before = machine;
     auto answer = [&]() -> ModelAnswer {
+        if (machine.oem_number == 0xFD)
+            return refused(join_on_freedos());
         if (upper(drive[0]) == upper(target[0]))
             return refused(same_drive());
         if (upper(drive[0]) == saved[0])
             return refused(current_drive(drive));
-        if (!names_drive(target) || !machine.change_directory(target))
+        // A target within a join point by its text is judged with no change of directory.
+        bool typed_in_join = typed_in_join_point(machine, target);
+        if (!typed_in_join && (!names_drive(target) || !machine.change_directory(target)))
             return refused(no_target_directory(target));
         if (target.size() == 3 && target[2] == '\\')
             return refused(root_directory());
@@ -107,6 +137,11 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
         if (flags(machine, target_entry) & CDS_NETWORK)
             return refused(no_target_directory(target));
         std::string stored = machine.cds_path(target_entry);
+        if (typed_in_join) {
+            stored.clear();
+            for (char c : target)
+                stored += upper(c);
+        }
         if (stored[0] == upper(drive[0]))
             return refused(same_drive());
         if (stored.size() == 3)
@@ -116,15 +151,21 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
             return refused(no_drive(drive));
         if (std::optional<std::string> refusal = join_point_refusal(before, stored, target))
             return refused(*refusal);
+        std::vector<uint8_t> path;
+        for (uint16_t i = 0; i < cds_entry::path_size; ++i)
+            path.push_back(machine.read8(target_entry.plus(i)));
+        // The tools put the saved directories back before they write the tables.
+        restore(saved, other);
         machine.write8(join_count_address, machine.read8(join_count_address) + 1);
         for (uint16_t i = 0; i < cds_entry::path_size; ++i)
-            machine.write8(joined->plus(i), machine.read8(target_entry.plus(i)));
+            machine.write8(joined->plus(i), path[i]);
         set_flags(machine, *joined, flags(machine, *joined) | CDS_JOIN);
         machine.write16(joined->plus(cds_entry::root_offset), 2);
         machine.write16(joined->plus(cds_entry::start_cluster), 0xFFFF);
         return done;
     }();
-    restore(saved, other);
+    if (answer.status != 0)
+        restore(saved, other);
     return answer;
 }
 
@@ -157,7 +198,9 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
     std::string source = normalised(directory);
     std::optional<std::string> other = other_directory(source);
     auto answer = [&]() -> ModelAnswer {
-        if (!names_drive(source) || !machine.change_directory(source))
+        // A source within a join point by its text is judged with no change of directory.
+        bool typed_in_join = typed_in_join_point(machine, source);
+        if (!typed_in_join && (!names_drive(source) || !machine.change_directory(source)))
             return refused(no_source_directory(source));
         FarPtr source_entry = *machine.cds(drive_index(source));
         std::optional<FarPtr> virtual_entry = machine.cds(drive_index(drive));
@@ -171,10 +214,13 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
         if (flags(machine, *virtual_entry) & CDS_NETWORK)
             return refused(subst_to_network(drive));
         std::string stored = machine.cds_path(source_entry);
+        if (typed_in_join || stored_in_join_point(machine, stored))
+            return refused(subst_to_joined(source));
         uint16_t root_offset = stored.size() == 3 ? 2 : static_cast<uint16_t>(stored.size());
         std::vector<uint8_t> bytes;
         for (uint16_t i = 0; i < cds_entry::size; ++i)
             bytes.push_back(machine.read8(source_entry.plus(i)));
+        restore(saved, other);
         // The copy names no cached drive, and an unsubst leaves it so.
         bytes[cds_entry::cached_drive] = 0xFF;
         for (uint16_t i = 0; i < cds_entry::size; ++i)
@@ -184,7 +230,8 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
         machine.write16(virtual_entry->plus(cds_entry::root_offset), root_offset);
         return done;
     }();
-    restore(saved, other);
+    if (answer.status != 0)
+        restore(saved, other);
     return answer;
 }
 

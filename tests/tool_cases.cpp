@@ -44,7 +44,12 @@ const std::vector<TableChange> substed_e_dos = {
 const std::vector<ToolCase> tool_cases = {
     // The front end, through the join tool.
     {"join_list_empty", {}, "graftdrv", {}, "", 0, {}},
-    {"join_list_ignores_dos_version", {join_a_floppy, "dos 3"}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
+    {"join_list_ignores_dos_version", {join_a_floppy, "dos 4"}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
+    // "/?" anywhere asks for the usage text.
+    {"join_help", {}, "graftdrv", {"/?"}, join_usage, 0, {}},
+    {"join_help_after_a_drive", {"dos 4"}, "graftdrv", {"a:", "/?"}, join_usage, 0, {}},
+    {"join_help_among_three", {}, "graftdrv", {"a:", "/d", "/?"}, join_usage, 0, {}},
+    {"subst_help_as_directory", {}, "aliasdrv", {"e:", "/?"}, subst_usage, 0, {}},
     {"join_usage_one_argument", {}, "graftdrv", {"a:"}, join_usage, 1, {}},
     {"join_usage_switch_alone", {}, "graftdrv", {"/d"}, join_usage, 1, {}},
     {"join_usage_three_arguments", {}, "graftdrv", {"a:", "c:\\floppy", "x"}, join_usage, 1, {}},
@@ -99,7 +104,8 @@ const std::vector<ToolCase> tool_cases = {
     {"join_again_to_its_join_point", {join_a_floppy}, "graftdrv", {"a:", "c:\\floppy"}, "drive [a:] is already joined.\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
     {"join_into_joined_drive", {join_a_floppy}, "graftdrv", {"b:", "a:\\docs"}, "can't get target directory [a:\\docs].\n", 1, {}},
     {"join_to_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy"}, "can't join to joined drive [c:\\floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
-    {"join_below_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy\\docs"}, "can't join to joined drive [c:\\floppy\\docs].\n", 1, {directory('C', "C:\\FLOPPY\\DOCS", 2), c_at_root}},
+    // A target typed in full within a join point is judged by its text, with no change of directory.
+    {"join_below_join_point", {join_a_floppy}, "graftdrv", {"b:", "c:\\floppy\\docs"}, "can't join to joined drive [c:\\floppy\\docs].\n", 1, {}},
     {"join_above_join_point", {"run graftdrv b: c:\\dos\\sub"}, "graftdrv", {"a:", "c:\\dos"}, "can't join to joined drive [c:\\dos].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     // A substitution may lead onto a joined drive, which the join would then contain.
     {"join_to_joined_drive_through_substitution", {"mkdir A:\\DOCS\\X", "run aliasdrv e: a:\\docs", "run graftdrv a: d:\\bin"}, "graftdrv", {"d:", "e:\\x"}, "can't join to joined drive [e:\\x].\n", 1, {directory('E', "A:\\DOCS\\X", 3), directory('E', "A:\\DOCS", 2)}},
@@ -127,7 +133,8 @@ const std::vector<ToolCase> tool_cases = {
     // A join by another program may have left the cluster of the directory before it.
     {"unjoin_forgets_cached_cluster", {join_a_floppy, "poke A start_cluster 2"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('A', 0xFFFF)}},
     // DOS's cached clusters at or below the join point were the joined drive's.
-    {"unjoin_forgets_clusters_cached_within_join_point", {join_a_floppy, "run aliasdrv e: c:\\floppy", "cd E:\\DOCS", "run aliasdrv b: c:\\floppy\\docs", "poke B start_cluster 2", "poke B flags 0xC080", "cd D:\\BIN", "cd C:\\FLOPPY"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('C', 0xFFFF), start_cluster('E', 0xFFFF)}},
+    // Other software may have substituted a drive within the join point: E: here, and B: a network entry.
+    {"unjoin_forgets_clusters_cached_within_join_point", {join_a_floppy, "run aliasdrv e: c:\\dos", "poke E path C:\\FLOPPY\\DOCS", "poke E start_cluster 2", "poke B path C:\\FLOPPY\\DOCS", "poke B start_cluster 2", "poke B flags 0xC080", "cd D:\\BIN", "cd C:\\FLOPPY"}, "graftdrv", {"a:", "/d"}, "", 0, {join_count(0), path('A', "A:\\"), flags('A', 0x4000), start_cluster('C', 0xFFFF), start_cluster('E', 0xFFFF)}},
     {"unjoin_not_joined", {join_a_floppy}, "graftdrv", {"b:", "/d"}, "drive [b:] is not joined drive.\n", 1, {}},
     {"unjoin_beyond_last", {}, "graftdrv", {"q:", "/dx"}, "can't get drive [q:].\n", 1, {}},
     {"unjoin_with_count_zero", {join_a_floppy, "poke join_count 0"}, "graftdrv", {"a:", "/d"}, "ERROR: number of joined drive is 0?", 1, {}},
@@ -160,6 +167,22 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_beyond_last_from_network_drive", network_d, "aliasdrv", {"q:", "d:\\bin"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {path('D', "D:\\BIN"), path('D', "D:\\"), c_at_root}},
     {"subst_to_network_drive", network_d, "aliasdrv", {"d:", "c:\\dos"}, "can't subst to network drive [d:].\n", 1, {directory('C', "C:\\DOS", 2), c_at_root}},
     {"subst_to_joined_drive", {join_a_floppy}, "aliasdrv", {"a:", "d:\\bin"}, "can't subst to joined drive [a:].\n", 1, {d_at_bin, d_at_root}},
+    // A join hides the directory under its point: a source there is refused, typed in full by
+    // its text with no change of directory, any other form by the path DOS stores.
+    {"subst_source_at_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:\\floppy"}, "can't subst to joined drive [c:\\floppy].\n", 1, {}},
+    {"subst_source_below_join_point", {join_a_floppy}, "aliasdrv", {"e:", "C:\\Floppy\\Docs\\"}, "can't subst to joined drive [C:\\Floppy\\Docs].\n", 1, {}},
+    {"subst_source_missing_below_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:\\floppy\\none"}, "can't subst to joined drive [c:\\floppy\\none].\n", 1, {}},
+    {"subst_source_relative_into_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:floppy"}, "can't subst to joined drive [c:floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
+    {"subst_source_climbing_into_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:\\dos\\..\\floppy"}, "can't subst to joined drive [c:\\dos\\..\\floppy].\n", 1, {directory('C', "C:\\FLOPPY", 0), c_at_root}},
+    {"subst_source_into_join_point_through_substitution", {"reset --lastdrive F", join_a_floppy, "run aliasdrv e: c:\\"}, "aliasdrv", {"f:", "e:\\floppy"}, "can't subst to joined drive [e:\\floppy].\n", 1, {directory('E', "C:\\FLOPPY", 0), directory('E', "C:\\", 0)}},
+    // The drive's own refusals come first.
+    {"subst_beyond_last_from_join_point", {join_a_floppy}, "aliasdrv", {"q:", "c:\\floppy"}, "can't get destination drive [q:].\nmake sure lastdrive in config.sys.\n", 1, {}},
+    {"subst_joined_drive_to_join_point", {join_a_floppy}, "aliasdrv", {"a:", "c:\\floppy\\docs"}, "can't subst to joined drive [a:].\n", 1, {}},
+    // Beside or above a join point, out of it again, or once the join is undone, it is allowed.
+    {"subst_source_climbing_out_of_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:\\floppy\\..\\dos"}, "", 0, substed_e_dos},
+    {"subst_source_above_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:\\"}, "", 0, {copy_entry('C', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF)}},
+    {"subst_source_beside_join_point", {"mkdir C:\\FLOPPY2", join_a_floppy}, "aliasdrv", {"e:", "c:\\floppy2"}, "", 0, {directory('C', "C:\\FLOPPY2", 6), copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 10), cached_drive('E', 0xFF)}},
+    {"subst_source_of_undone_join_point", {join_a_floppy, "run graftdrv a: /d"}, "aliasdrv", {"e:", "c:\\floppy"}, "", 0, {c_at_floppy, copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 9), cached_drive('E', 0xFF)}},
 
     // Removing a substitution.
     {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000), start_cluster('E', 0xFFFF)}},

@@ -17,7 +17,6 @@ enum class DosFunction : uint8_t {
 constexpr uint16_t error_path_not_found = 0x03;
 constexpr uint16_t error_invalid_drive = 0x0F;
 constexpr uint16_t standard_output = 1;
-constexpr uint16_t oem_microsoft = 0xFF00; // BH = OEM number, BL = serial number high byte
 constexpr uint16_t directory_success = 0x0100;
 constexpr size_t longest_path = 128;
 
@@ -52,8 +51,8 @@ DosCallResult serve_get_current_drive(DosMachine& machine, DosRegisters& r) {
 }
 
 DosCallResult serve_get_version(DosMachine& machine, DosRegisters& r) {
-    r.ax = machine.dos_version;
-    r.bx = oem_microsoft;
+    r.ax = static_cast<uint16_t>(machine.dos_version | machine.dos_minor_version << 8);
+    r.bx = static_cast<uint16_t>(machine.oem_number << 8);
     r.cx = 0;
     return returned;
 }

@@ -44,6 +44,8 @@ class DosMachine {
 
     std::vector<uint8_t> memory;
     uint8_t dos_version;
+    uint8_t dos_minor_version = 0;
+    uint8_t oem_number = 0xFF; // names the kernel: FFh for MS-DOS
     uint8_t current_drive;
     std::array<DirectoryTree, drive_letters> directories;
 

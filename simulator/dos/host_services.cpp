@@ -18,8 +18,9 @@ DosMachine& machine() {
 }
 } // namespace
 
-uint8_t dos_get_version() {
-    return machine().dos_version;
+uint32_t dos_get_version() {
+    return uint32_t{machine().dos_version} << 8 | machine().dos_minor_version |
+           uint32_t{machine().oem_number} << 24;
 }
 
 FarPtr dos_get_list_of_lists() {
@@ -74,7 +75,8 @@ bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
     FarPtr lol = dos_get_list_of_lists();
     if (static_cast<uint16_t>(index) >= far_read8(lol.plus(list_of_lists::last_drive)))
         return false;
-    uint16_t offset = static_cast<uint16_t>(cds_entry::size * index);
+    uint16_t stride = machine().dos_version < 4 ? cds_entry::dos3_size : cds_entry::size;
+    uint16_t offset = static_cast<uint16_t>(stride * index);
     entry.address = far_read_ptr(lol.plus(list_of_lists::cds_array)).plus(offset);
     far_read_bytes(entry.address, entry.bytes(), cds_entry::size);
     return true;

@@ -24,6 +24,8 @@ std::string output_fault(Tool tool, const Command& command, const DosMachine& be
         return expect("listing", output, status, oracle::listing(tool, before), 0);
     case Command::Usage:
         return expect("usage text", output, status, oracle::usage_text(tool), 1);
+    case Command::Help:
+        return expect("usage text", output, status, oracle::usage_text(tool), 0);
     case Command::Version:
         return expect("version message", output, status, oracle::version_message, 1);
     case Command::Attach:

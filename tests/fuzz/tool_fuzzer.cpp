@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DosMachine after = before;
     ToolRun run = run_native_tool(after, native_entry(tool), oracle::tool_name(tool),
                                   command_tail(fuzz_case.arguments));
-    Command command = oracle::classify_command(fuzz_case.arguments, before.dos_version);
+    Command command = oracle::classify_command(fuzz_case.arguments, before.dos_version,
+                                               before.dos_minor_version);
     check(fuzz_case, "output", output_fault(tool, command, before, run.output, run.status));
     check(fuzz_case, "tables", table_fault(tool, command, before, after, run.status));
 
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::string> arguments = {command.drive, "/d"};
         ToolRun undo = run_native_tool(detached, native_entry(tool), oracle::tool_name(tool),
                                        command_tail(arguments));
-        Command detach = oracle::classify_command(arguments, before.dos_version);
+        Command detach = oracle::classify_command(arguments, before.dos_version,
+                                                  before.dos_minor_version);
         check(fuzz_case, "detach output",
               output_fault(tool, detach, after, undo.output, undo.status));
         check(fuzz_case, "detach tables", table_fault(tool, detach, after, detached, undo.status));

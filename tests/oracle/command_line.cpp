@@ -37,9 +37,16 @@ std::string normalised(const std::string& argument) {
     return argument;
 }
 
-Command classify_command(const std::vector<std::string>& arguments, int dos_version) {
+Command classify_command(const std::vector<std::string>& arguments, int dos_version,
+                         int dos_minor_version) {
+    for (const std::string& argument : arguments)
+        if (argument == "/?")
+            return Command{Command::Help, "", ""};
+    // The listing needs the CDS array of DOS 3.10 and later.
     if (arguments.empty())
-        return Command{Command::List, "", ""};
+        return dos_version > 3 || (dos_version == 3 && dos_minor_version >= 10)
+                   ? Command{Command::List, "", ""}
+                   : Command{Command::Version, "", ""};
     if (arguments.size() != 2)
         return Command{Command::Usage, "", ""};
     if (dos_version < 5)

@@ -26,10 +26,13 @@ bool is_drive_argument(const std::string& argument);
 std::string normalised(const std::string& argument);
 
 struct Command {
-    enum Kind { List, Usage, Version, Attach, Detach } kind;
+    // Help is the usage text asked for by "/?", with status 0.
+    enum Kind { List, Usage, Help, Version, Attach, Detach } kind;
     std::string drive;     // the drive argument as typed
     std::string directory; // the directory argument after normalising
 };
 
-Command classify_command(const std::vector<std::string>& arguments, int dos_version);
+// The DOS version as function 30h gives it: the major and the minor number.
+Command classify_command(const std::vector<std::string>& arguments, int dos_version,
+                         int dos_minor_version);
 } // namespace oracle

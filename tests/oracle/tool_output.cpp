@@ -43,6 +43,9 @@ std::string already_joined(const std::string& drive) {
 std::string join_from_substed(const std::string& drive) {
     return "can't join from substed drive [" + drive + "].\n";
 }
+std::string join_on_freedos() {
+    return "can't join on FreeDOS.\n";
+}
 
 std::string no_drive_letter(const std::string& drive) {
     return no_drive(letter_of(drive));
@@ -63,8 +66,8 @@ std::string no_source_directory(const std::string& source) {
 std::string no_destination_drive(const std::string& drive) {
     return "can't get destination drive [" + drive + "].\nmake sure lastdrive in config.sys.\n";
 }
-std::string subst_to_joined(const std::string& drive) {
-    return "can't subst to joined drive [" + drive + "].\n";
+std::string subst_to_joined(const std::string& drive_or_source) {
+    return "can't subst to joined drive [" + drive_or_source + "].\n";
 }
 
 std::string subst_to_network(const std::string& drive) {
@@ -77,10 +80,11 @@ std::vector<std::string> refusals(Tool tool, const Command& command, int join_co
     if (command.kind == Command::Attach && tool == Tool::Join)
         return {same_drive(),      current_drive(d),     no_target_directory(t),
                 root_directory(),  no_drive(d),          joined_target(t),
-                already_joined(d), join_from_substed(d), current_directory(t)};
+                already_joined(d), join_from_substed(d), current_directory(t),
+                join_on_freedos()};
     if (command.kind == Command::Attach)
         return {no_source_directory(t), no_destination_drive(d), subst_to_joined(d),
-                subst_to_network(d)};
+                subst_to_network(d), subst_to_joined(t)};
     if (command.kind == Command::Detach && tool == Tool::Join)
         return {no_drive_letter(d), not_joined(d), join_count_error(join_count)};
     if (command.kind == Command::Detach)

@@ -27,6 +27,7 @@ std::string joined_target(const std::string& target);
 std::string current_directory(const std::string& target);
 std::string already_joined(const std::string& drive);
 std::string join_from_substed(const std::string& drive);
+std::string join_on_freedos();
 
 // The refusals of either detach name the drive by its first character.
 std::string no_drive_letter(const std::string& drive);
@@ -37,7 +38,8 @@ std::string not_substed(const std::string& drive);
 // The subst tool's refusals, in the order of its checks.
 std::string no_source_directory(const std::string& source);
 std::string no_destination_drive(const std::string& drive); // two lines
-std::string subst_to_joined(const std::string& drive);
+// Of a joined drive, or of a source directory at or below a join point.
+std::string subst_to_joined(const std::string& drive_or_source);
 std::string subst_to_network(const std::string& drive);
 
 // Every refusal the tool may print for an attach or detach, given the
