@@ -109,6 +109,43 @@ TEST_F(ComEmulatorTest, ServedFunctionsAnswerAsDosAndChangeDirectoryWritesTheCds
     EXPECT_TRUE(machine.memory == expected.memory) << "only C:'s CDS path changed";
 }
 
+// Ended at each of its INT 21h calls in turn, the program has printed a prefix
+// of its whole output, and the change of directory is in the tables from the
+// first call after it on.
+TEST_F(ComEmulatorTest, EndedAtADosCallKeepsWhatTheCallsBeforeItChanged) {
+    const DosMachine fresh = machine;
+    DosMachine changed = machine;
+    ASSERT_TRUE(changed.change_directory("c:\\dos"));
+    const std::string tail = command_tail({"c:\\dos"});
+    ComRun whole = run_com_program(machine, program("dos_calls"), tail);
+    EXPECT_FALSE(whole.ended_at_dos_call);
+    EXPECT_EQ(whole.status, 0);
+    ASSERT_GT(whole.dos_calls, 9u) << "nine calls besides those that print";
+
+    bool changed_yet = false;
+    for (unsigned call = 1; call <= whole.dos_calls; ++call) {
+        SCOPED_TRACE("ended at call " + std::to_string(call));
+        machine = fresh;
+        ComRun ended =
+            run_com_program(machine, program("dos_calls"), tail, {}, com_block_paragraphs, call);
+        EXPECT_EQ(ended.fault, "");
+        EXPECT_TRUE(ended.ended_at_dos_call);
+        EXPECT_EQ(ended.dos_calls, call);
+        EXPECT_EQ(ended.status, 0);
+        EXPECT_EQ(whole.output.substr(0, ended.output.size()), ended.output);
+        if (call == whole.dos_calls) {
+            EXPECT_EQ(ended.output, whole.output) << "the exit is the last call";
+        }
+        if (machine.memory == changed.memory) {
+            changed_yet = true;
+        } else {
+            EXPECT_FALSE(changed_yet) << "a change undone";
+            EXPECT_TRUE(machine.memory == fresh.memory);
+        }
+    }
+    EXPECT_TRUE(changed_yet);
+}
+
 // A tail of the most characters that fit: arguments joined by single spaces
 // after a leading one, then CR.
 TEST_F(ComEmulatorTest, RefusedChangeSetsCarryAndLeavesMemoryAsItWas) {

@@ -37,8 +37,9 @@ uint16_t initial_sp(uint32_t own_bytes) {
 class Emulation {
   public:
     Emulation(DosMachine& machine, ComRun& run, const InstructionObserver& observer,
-              uint32_t own_bytes)
-        : machine_(machine), run_(run), observer_(observer), own_bytes_(own_bytes) {
+              uint32_t own_bytes, unsigned end_at_dos_call)
+        : machine_(machine), run_(run), observer_(observer), own_bytes_(own_bytes),
+          end_at_dos_call_(end_at_dos_call) {
         FarPtr lol = DosMachine::list_of_lists_address;
         cds_array_ = machine.read_ptr(lol.plus(list_of_lists::cds_array));
         cds_bytes_ = uint32_t{machine.read8(lol.plus(list_of_lists::last_drive))} * cds_entry::size;
@@ -161,8 +162,14 @@ class Emulation {
         return fault.empty();
     }
 
-    // INT 21h goes to the simulated DOS with the registers of the call.
+    // INT 21h goes to the simulated DOS with the registers of the call, unless
+    // the run is to end at this call.
     void serve_dos() {
+        if (++run_.dos_calls == end_at_dos_call_) {
+            run_.ended_at_dos_call = true;
+            exit(0);
+            return;
+        }
         DosRegisters r{
             get(UC_X86_REG_AX), get(UC_X86_REG_BX), get(UC_X86_REG_CX), get(UC_X86_REG_DX),
             get(UC_X86_REG_SI), get(UC_X86_REG_DS), get(UC_X86_REG_ES), carry()};
@@ -247,6 +254,7 @@ class Emulation {
     ComRun& run_;
     const InstructionObserver& observer_;
     uint32_t own_bytes_;
+    unsigned end_at_dos_call_;
     uc_engine* uc_ = nullptr;
     FarPtr cds_array_;
     uint32_t cds_bytes_;
@@ -296,11 +304,11 @@ bool load(DosMachine& machine, const std::vector<uint8_t>& program, const std::s
 
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
                        const std::string& tail, const InstructionObserver& observer,
-                       uint16_t block_paragraphs) {
+                       uint16_t block_paragraphs, unsigned end_at_dos_call) {
     ComRun run;
     std::vector<uint8_t> before = machine.memory;
     if (load(machine, program, tail, block_paragraphs, run))
-        Emulation(machine, run, observer, own_bytes(block_paragraphs)).run();
+        Emulation(machine, run, observer, own_bytes(block_paragraphs), end_at_dos_call).run();
     uint32_t psp = DosMachine::linear(FarPtr{0, com_psp_segment});
     uint32_t from = run.fault.empty() ? psp : 0;
     uint32_t to = run.fault.empty() ? psp + segment_size : DosMachine::memory_size;

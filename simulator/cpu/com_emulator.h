@@ -24,6 +24,8 @@ struct ComRun {
     int status = 0;            // the exit status of INT 21h function 4Ch
     std::string fault;         // why the run was stopped; empty when the program exited
     uint64_t instructions = 0; // instructions executed
+    unsigned dos_calls = 0;    // INT 21h calls made, the one the run was ended at included
+    bool ended_at_dos_call = false; // ended as Ctrl-C or an Abort ends a program (status 0)
 };
 
 // An instruction about to run, as an observer of the run sees it. A string
@@ -46,6 +48,13 @@ using InstructionObserver = std::function<void(const ExecutedInstruction&)>;
 // back afterwards, so only DOS's tables keep what the program changed. A run that faults gives back
 // all memory: the machine is left as it was before the run. An observer, when given, sees each
 // instruction before it runs.
+//
+// With end_at_dos_call N (counting from 1; 0 for none), the program is ended at
+// its N-th INT 21h call as DOS ends it on Ctrl-C under BREAK ON or on Abort at
+// a critical-error prompt: before that call takes effect, DOS's tables keeping
+// what the program wrote until then, and its own memory given back as after an
+// exit.
 ComRun run_com_program(DosMachine& machine, const std::vector<uint8_t>& program,
                        const std::string& tail, const InstructionObserver& observer = {},
-                       uint16_t block_paragraphs = com_block_paragraphs);
+                       uint16_t block_paragraphs = com_block_paragraphs,
+                       unsigned end_at_dos_call = 0);
