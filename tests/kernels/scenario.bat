@@ -49,6 +49,15 @@ IF ERRORLEVEL 1 ECHO [status 1]
 A:\GRAFTDRV D: /D
 IF ERRORLEVEL 1 ECHO [status 1]
 A:\GRAFTDRV
+ECHO -- no substitution at or below the join point
+A:\ALIASDRV G: C:\FLOPPY
+IF ERRORLEVEL 1 ECHO [status 1]
+A:\ALIASDRV G: c:\floppy\docs
+IF ERRORLEVEL 1 ECHO [status 1]
+A:\ALIASDRV G: C:FLOPPY
+IF ERRORLEVEL 1 ECHO [status 1]
+A:\ALIASDRV
+A:\GRAFTDRV
 
 ECHO == subst E: for C:\DOS
 A:\ALIASDRV E: C:\DOS
@@ -104,6 +113,12 @@ DIR /B C:\FLOPPY
 ECHO -- C:'s directory is gone with the join
 DIR /B
 CD C:\
+ECHO -- a substitution of the former join point
+A:\ALIASDRV G: C:\FLOPPY
+IF NOT ERRORLEVEL 1 ECHO [status 0]
+DIR /B G:\
+A:\ALIASDRV G: /D
+IF NOT ERRORLEVEL 1 ECHO [status 0]
 
 ECHO == a join above a join point
 A:\GRAFTDRV B: C:\DOS\SUB
