@@ -112,7 +112,12 @@ uint8_t dos_oem_number() {
 }
 
 bool enter_directory(const char* directory) {
-    return argument_drive != ArgumentDrive::unreachable && dos_change_directory(directory);
+    if (argument_drive != ArgumentDrive::unreachable && dos_change_directory(directory))
+        return true;
+    // A change of directory that fails changes nothing, so only the current
+    // directory is put back: a drive with no medium is not asked about again.
+    argument_drive = ArgumentDrive::unreachable;
+    return false;
 }
 
 void restore_directories() {

@@ -29,7 +29,8 @@ uint8_t dos_oem_number();
 // An attach's change of directory to its directory argument: false, with no
 // DOS call, when DOS gave no current directory for the argument's drive (no
 // such drive, or no medium in it, which DOS has asked the user about once
-// already), or when the argument names no drive.
+// already), or when the argument names no drive; false too when DOS refuses
+// the change, after which that drive's directory is not put back.
 bool enter_directory(const char* directory);
 // Puts the directories saved for the attach back: an attach that is carried
 // out does so before it writes DOS's tables; the front end does so after any

@@ -119,8 +119,10 @@ ModelAnswer TableModel::join(const std::string& drive, const std::string& direct
             return refused(current_drive(drive));
         // A target within a join point by its text is judged with no change of directory.
         bool typed_in_join = typed_in_join_point(machine, target);
-        if (!typed_in_join && (!names_drive(target) || !machine.change_directory(target)))
+        if (!typed_in_join && (!names_drive(target) || !machine.change_directory(target))) {
+            other.reset(); // nothing changed on the target's drive
             return refused(no_target_directory(target));
+        }
         if (target.size() == 3 && target[2] == '\\')
             return refused(root_directory());
         FarPtr target_entry = *machine.cds(drive_index(target));
@@ -200,8 +202,10 @@ ModelAnswer TableModel::subst(const std::string& drive, const std::string& direc
     auto answer = [&]() -> ModelAnswer {
         // A source within a join point by its text is judged with no change of directory.
         bool typed_in_join = typed_in_join_point(machine, source);
-        if (!typed_in_join && (!names_drive(source) || !machine.change_directory(source)))
+        if (!typed_in_join && (!names_drive(source) || !machine.change_directory(source))) {
+            other.reset(); // nothing changed on the source's drive
             return refused(no_source_directory(source));
+        }
         FarPtr source_entry = *machine.cds(drive_index(source));
         std::optional<FarPtr> virtual_entry = machine.cds(drive_index(drive));
         if (!virtual_entry)
