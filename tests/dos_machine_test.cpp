@@ -154,16 +154,21 @@ TEST(DosMachine, MakesDirectoriesWhereAPathLeads) {
 }
 
 TEST(MachineFile, KeepsAWholeMachine) {
-    DosMachine machine{MachineOptions{8, 6, 7}};
+    DosMachine machine{MachineOptions{8, 6, 7, 22, Kernel::freedos}};
     apply_setup(machine, "run graftdrv a: c:\\floppy");
     apply_setup(machine, "mkdir D:\\BIN\\TOOLS");
     apply_setup(machine, "cd D:\\BIN");
+    apply_setup(machine, "notready B abort");
     std::optional<DosMachine> loaded = parse_machine(serialise_machine(machine));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->memory, machine.memory);
     EXPECT_EQ(loaded->directories, machine.directories);
     EXPECT_EQ(loaded->current_drive, 3);
     EXPECT_EQ(loaded->dos_version, 6);
+    EXPECT_EQ(loaded->dos_minor_version, 22);
+    EXPECT_EQ(loaded->oem_number, DosMachine::oem_freedos);
+    EXPECT_EQ(loaded->kernel, Kernel::freedos);
+    EXPECT_EQ(describe_differences(machine, *loaded), ""); // the medium of every drive too
 }
 
 TEST(MachineFile, RefusesDamagedBytes) {

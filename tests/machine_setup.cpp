@@ -2,6 +2,7 @@
 #include "core/drive_tables.h"
 #include "join/join_tool.h"
 #include "simulator/dos/command_line.h"
+#include "simulator/dos/reset_options.h"
 #include "subst/subst_tool.h"
 
 #include <sstream>
@@ -40,6 +41,21 @@ uint16_t entry_field(const std::string& name) {
     throw std::invalid_argument("no field " + name + " to poke");
 }
 
+// "dos N[.MM]": the version function 30h reports, within the tables' layout;
+// a version of another layout takes a reset, which lays its tables out.
+void set_version(DosMachine& machine, const std::string& version) {
+    MachineOptions options;
+    std::string refusal = parse_reset_options({"--dos", version}, options);
+    if (!refusal.empty())
+        throw std::invalid_argument(refusal);
+    DosMachine fresh{options};
+    if (fresh.layout() != machine.layout())
+        throw std::invalid_argument("dos " + version +
+                                    " lays its tables out otherwise; use reset --dos " + version);
+    machine.dos_version = fresh.dos_version;
+    machine.dos_minor_version = fresh.dos_minor_version;
+}
+
 const char* field_name(uint16_t offset) {
     if (offset < cds_entry::flags)
         return "path";
@@ -74,14 +90,10 @@ void apply_setup(DosMachine& machine, const std::string& step) {
     bool done = true;
     if (verb == "reset") {
         MachineOptions options;
-        for (size_t i = 1; i + 1 < words.size(); i += 2) {
-            if (words[i] == "--lastdrive")
-                options.last_drive = ascii_upper(words[i + 1][0]) - 'A' + 1;
-            else if (words[i] == "--dpbs")
-                options.dpb_count = std::stoi(words[i + 1]);
-            else
-                throw std::invalid_argument("unknown reset option " + words[i]);
-        }
+        std::string refusal =
+            parse_reset_options(std::vector<std::string>(words.begin() + 1, words.end()), options);
+        if (!refusal.empty())
+            throw std::invalid_argument(refusal);
         machine = DosMachine{options};
     } else if (verb == "run") {
         std::vector<std::string> arguments(words.begin() + 2, words.end());
@@ -93,7 +105,12 @@ void apply_setup(DosMachine& machine, const std::string& step) {
     } else if (verb == "mkdir") {
         done = machine.make_directory(words.at(1));
     } else if (verb == "dos") {
-        machine.dos_version = static_cast<uint8_t>(std::stoi(words.at(1)));
+        set_version(machine, words.at(1));
+    } else if (verb == "notready") {
+        std::optional<CriticalAnswer> answer = critical_answer_named(words.at(2));
+        if (!answer)
+            throw std::invalid_argument("notready takes fail, retry or abort: " + step);
+        machine.not_ready[ascii_upper(words.at(1)[0]) - 'A'] = *answer;
     } else if (verb == "poke" && words.at(1) == "first_dpb") {
         FarPtr block = far_address(words.at(2));
         FarPtr first_dpb = DosMachine::list_of_lists_address.plus(list_of_lists::first_dpb);
@@ -189,7 +206,7 @@ void apply_change(DosMachine& machine, const TableChange& change) {
         break;
     case TableChange::CopyEntry: {
         FarPtr source = entry_of(machine, change.text[0]);
-        for (uint16_t i = 0; i < cds_entry::size; ++i)
+        for (uint16_t i = 0; i < machine.cds_stride(); ++i)
             machine.write8(entry.plus(i), machine.read8(source.plus(i)));
         break;
     }
@@ -201,20 +218,26 @@ void apply_change(DosMachine& machine, const TableChange& change) {
 std::string describe_differences(const DosMachine& expected, const DosMachine& actual) {
     std::ostringstream out;
     uint32_t cds_start = DosMachine::linear(DosMachine::cds_array_address);
+    uint32_t stride = expected.cds_stride();
     int shown = 0;
     for (uint32_t i = 0; i < DosMachine::memory_size && shown < 16; ++i) {
         if (expected.memory[i] == actual.memory[i])
             continue;
         ++shown;
         out << "byte " << std::hex << i;
-        if (i >= cds_start && i < cds_start + cds_entry::size * DosMachine::drive_letters) {
-            uint32_t offset = (i - cds_start) % cds_entry::size;
-            out << " (" << static_cast<char>('A' + (i - cds_start) / cds_entry::size) << ": "
+        if (i >= cds_start && i < cds_start + stride * DosMachine::drive_letters) {
+            uint32_t offset = (i - cds_start) % stride;
+            out << " (" << static_cast<char>('A' + (i - cds_start) / stride) << ": "
                 << field_name(static_cast<uint16_t>(offset)) << " +" << offset << ")";
         }
         out << ": expected " << int{expected.memory[i]} << ", got " << int{actual.memory[i]}
             << "\n";
     }
+    for (int drive = 0; drive < DosMachine::drive_letters; ++drive)
+        if (expected.not_ready[drive] != actual.not_ready[drive])
+            out << static_cast<char>('A' + drive) << ": medium: expected "
+                << critical_answer_name(expected.not_ready[drive]) << ", got "
+                << critical_answer_name(actual.not_ready[drive]) << "\n";
     if (expected.current_drive != actual.current_drive)
         out << "current drive: expected " << int{expected.current_drive} << ", got "
             << int{actual.current_drive} << "\n";

@@ -10,8 +10,11 @@
 #include <vector>
 
 // One step of a machine's set-up, in dosmachine's words, or a raw write:
-//   "reset --lastdrive F --dpbs 5", "run graftdrv a: c:\floppy", "cd D:\BIN",
-//   "mkdir C:\NEW", "dos 3", "poke join_count 0", "poke E root_offset 200",
+//   "reset --lastdrive F --dpbs 5", "reset --dos 3", "reset --kernel freedos",
+//   "run graftdrv a: c:\floppy", "cd D:\BIN", "mkdir C:\NEW",
+//   "dos 4" (the version alone, refused where the tables' layout would change),
+//   "notready B fail" (B: has no medium; its critical errors are answered so),
+//   "poke join_count 0", "poke E root_offset 200",
 //   "poke B flags 0xC000", "poke A start_cluster 5", "poke D dpb 0000:0000",
 //   "poke E path C:\FLOPPY\DOCS" (the text and its terminator),
 //   "poke first_dpb 3000:FFE6",

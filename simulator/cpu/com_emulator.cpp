@@ -42,7 +42,7 @@ class Emulation {
           end_at_dos_call_(end_at_dos_call) {
         FarPtr lol = DosMachine::list_of_lists_address;
         cds_array_ = machine.read_ptr(lol.plus(list_of_lists::cds_array));
-        cds_bytes_ = uint32_t{machine.read8(lol.plus(list_of_lists::last_drive))} * cds_entry::size;
+        cds_bytes_ = uint32_t{machine.read8(lol.plus(list_of_lists::last_drive))} * machine.cds_stride();
         join_count_ = DosMachine::linear(lol.plus(list_of_lists::join_count));
     }
     ~Emulation() {

@@ -1,6 +1,7 @@
 #include "dos_interrupt.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 enum class DosFunction : uint8_t {
@@ -17,6 +18,10 @@ enum class DosFunction : uint8_t {
 constexpr uint16_t error_path_not_found = 0x03;
 constexpr uint16_t error_invalid_drive = 0x0F;
 constexpr uint16_t standard_output = 1;
+// Function 30h with AL = 01h on DOS 5 and later: BH = the version flag, here
+// neither bit 3 (DOS in ROM) nor bit 4 (DOS in the HMA).
+constexpr uint8_t version_flag_request = 0x01;
+constexpr uint8_t version_flag = 0x00;
 constexpr uint16_t directory_success = 0x0100;
 constexpr size_t longest_path = 128;
 
@@ -50,24 +55,53 @@ DosCallResult serve_get_current_drive(DosMachine& machine, DosRegisters& r) {
     return returned;
 }
 
+// AL = major, AH = minor; BH = the OEM number, or the version flag when a
+// DOS 5 or later is asked for it (earlier ones do not look at AL); BL:CX, the
+// user serial number, 0.
 DosCallResult serve_get_version(DosMachine& machine, DosRegisters& r) {
-    r.ax = static_cast<uint16_t>(machine.dos_version | machine.dos_minor_version << 8);
-    r.bx = static_cast<uint16_t>(machine.oem_number << 8);
+    bool flag_asked = (r.ax & 0xFF) == version_flag_request && machine.dos_version >= 5;
+    r.ax = static_cast<uint16_t>(machine.dos_minor_version << 8 | machine.dos_version);
+    r.bx = static_cast<uint16_t>((flag_asked ? version_flag : machine.oem_number) << 8);
     r.cx = 0;
     return returned;
 }
 
+// A call that read a drive with no medium: the prompt in the program's
+// output, as COMMAND.COM's handler writes it; an Abort ends the program there.
+std::optional<DosCallResult> after_drive_call(const DriveCall& call, DosRegisters& r,
+                                              DosCaller& caller, uint16_t error) {
+    if (call.critical_error)
+        caller.output += not_ready_prompt(call.critical_error->drive, call.critical_error->answer,
+                                          "\r\n");
+    switch (call.end) {
+    case CallEnd::done:
+        return std::nullopt;
+    case CallEnd::failed:
+        fail(r, error);
+        break;
+    case CallEnd::failed_by_user:
+        fail(r, error_failed_on_critical_error);
+        break;
+    case CallEnd::aborted:
+        return DosCallResult{DosCallResult::exited, aborted_exit_status, {}};
+    }
+    return returned;
+}
+
 // DS:DX: the terminated path.
-DosCallResult serve_change_directory(DosMachine& machine, DosRegisters& r) {
+DosCallResult serve_change_directory(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
     FarPtr text{r.dx, r.ds};
     std::string path;
     for (uint16_t i = 0; i < longest_path && machine.read8(text.plus(i)) != 0; ++i)
         path += static_cast<char>(machine.read8(text.plus(i)));
-    bool terminated = path.size() < longest_path;
-    if (terminated && machine.change_directory(path))
-        succeed(r);
-    else
+    if (path.size() == longest_path) {
         fail(r, error_path_not_found);
+        return returned;
+    }
+    DriveCall call = machine.program_change_directory(path);
+    if (std::optional<DosCallResult> ended = after_drive_call(call, r, caller, error_path_not_found))
+        return *ended;
+    succeed(r);
     return returned;
 }
 
@@ -104,10 +138,9 @@ DosCallResult serve_write_handle(DosMachine& machine, DosRegisters& r, DosCaller
 // DL: the drive (0 for the current one), DS:SI: the area for the directory.
 DosCallResult serve_get_current_directory(DosMachine& machine, DosRegisters& r, DosCaller& caller) {
     std::string directory;
-    if (!machine.current_directory(static_cast<uint8_t>(r.dx), directory)) {
-        fail(r, error_invalid_drive);
-        return returned;
-    }
+    DriveCall call = machine.program_current_directory(static_cast<uint8_t>(r.dx), directory);
+    if (std::optional<DosCallResult> ended = after_drive_call(call, r, caller, error_invalid_drive))
+        return *ended;
     FarPtr area{r.si, r.ds};
     for (uint16_t i = 0; i <= directory.size(); ++i) {
         std::string fault = caller.write_fault(DosMachine::linear(area.plus(i)));
@@ -141,7 +174,7 @@ DosCallResult serve_dos_call(DosMachine& machine, DosRegisters& registers, DosCa
     case DosFunction::get_version:
         return serve_get_version(machine, registers);
     case DosFunction::change_directory:
-        return serve_change_directory(machine, registers);
+        return serve_change_directory(machine, registers, caller);
     case DosFunction::write_handle:
         return serve_write_handle(machine, registers, caller);
     case DosFunction::get_current_directory:

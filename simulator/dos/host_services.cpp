@@ -6,15 +6,45 @@
 #include "core/msdos_services.h"
 
 #include <cassert>
+#include <csetjmp>
 #include <cstring>
 
 namespace {
 DosMachine* active_machine;
 std::string* active_output;
+// Where a tool run ended by an Abort at a critical error resumes: in
+// run_entry, below the tool's own frames.
+std::jmp_buf* abort_point;
 
 DosMachine& machine() {
     assert(active_machine != nullptr && "DOS services used outside a tool run");
     return *active_machine;
+}
+
+// The prompt of a critical error met on the way, in the tool's output; true
+// when the call goes on to be served (no error, or a Retry).
+bool through_critical_error(const DriveCall& call) {
+    if (call.critical_error)
+        *active_output +=
+            not_ready_prompt(call.critical_error->drive, call.critical_error->answer, "\n");
+    return call.end == CallEnd::done;
+}
+
+// Ends the tool run as DOS ends a program at an Abort. The product is plain
+// C-like code whose frames hold only trivially destructible objects, and the
+// calls below return before this is reached, so no destructor is skipped
+// between here and run_entry's setjmp; a longjmp needs no unwinding tables,
+// which the product, freestanding on DOS, is not built to rely on.
+[[noreturn]] void end_run_at_abort() {
+    std::longjmp(*abort_point, 1);
+}
+
+// The tail of the two calls that can meet a critical error: what the call
+// gave, or the end of the run.
+bool finish_drive_call(CallEnd end) {
+    if (end == CallEnd::aborted)
+        end_run_at_abort();
+    return end == CallEnd::done;
 }
 } // namespace
 
@@ -27,20 +57,32 @@ FarPtr dos_get_list_of_lists() {
     return DosMachine::list_of_lists_address;
 }
 
-bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]) {
+namespace {
+CallEnd save_directory_text(uint8_t drive, char (&saved)[saved_directory_size]) {
     saved[0] = static_cast<char>(drive == 0 ? 'A' + machine().current_drive : 'A' - 1 + drive);
     saved[1] = ':';
     saved[2] = '\\';
     saved[3] = '\0';
     std::string directory;
-    if (!machine().current_directory(drive, directory))
-        return false;
-    std::memcpy(saved + 3, directory.c_str(), directory.size() + 1);
-    return true;
+    DriveCall call = machine().program_current_directory(drive, directory);
+    if (through_critical_error(call))
+        std::memcpy(saved + 3, directory.c_str(), directory.size() + 1);
+    return call.end;
+}
+
+CallEnd change_directory_to(const char* path) {
+    DriveCall call = machine().program_change_directory(path);
+    through_critical_error(call);
+    return call.end;
+}
+} // namespace
+
+bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]) {
+    return finish_drive_call(save_directory_text(drive, saved));
 }
 
 bool dos_change_directory(const char* path) {
-    return machine().change_directory(path);
+    return finish_drive_call(change_directory_to(path));
 }
 
 uint8_t far_read8(FarPtr address) {
@@ -150,6 +192,22 @@ ActiveMachine::~ActiveMachine() {
     active_output = nullptr;
 }
 
+namespace {
+// The tool's entry, or the exit status DOS gives a program it ends at an
+// Abort. Holds only trivially destructible objects, as setjmp asks.
+int run_entry(ToolEntry entry, int argc, const char* const* argv) {
+    std::jmp_buf resume;
+    if (setjmp(resume) != 0) {
+        abort_point = nullptr;
+        return aborted_exit_status;
+    }
+    abort_point = &resume;
+    int status = entry(argc, argv);
+    abort_point = nullptr;
+    return status;
+}
+} // namespace
+
 ToolRun run_native_tool(DosMachine& target, ToolEntry entry, const std::string& program,
                         const std::string& tail) {
     ToolRun run{{}, 0};
@@ -159,6 +217,6 @@ ToolRun run_native_tool(DosMachine& target, ToolEntry entry, const std::string& 
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    run.status = entry(static_cast<int>(arguments.size() + 1), argv.data());
+    run.status = run_entry(entry, static_cast<int>(arguments.size() + 1), argv.data());
     return run;
 }

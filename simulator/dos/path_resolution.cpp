@@ -83,10 +83,13 @@ struct Location {
     bool through_join;
 };
 
+// FreeDOS's truename() follows join points only while the List of Lists
+// counts a joined drive.
 std::optional<Location> follow_joins(const DosMachine& machine, const std::string& full_form) {
     std::string physical = full_form;
     bool through_join = false;
-    for (int depth = 0;; ++depth) {
+    bool follows = machine.kernel != Kernel::freedos || machine.join_count() != 0;
+    for (int depth = 0; follows; ++depth) {
         if (depth == join_depth_limit)
             return std::nullopt;
         bool moved = false;
@@ -114,7 +117,7 @@ std::optional<Location> follow_joins(const DosMachine& machine, const std::strin
 }
 } // namespace
 
-std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
+std::optional<ResolvedPath> DosMachine::locate(const std::string& path) const {
     std::optional<DrivePath> named = split_drive(path, current_drive);
     if (!named || !drive_usable(named->drive))
         return std::nullopt;
@@ -138,7 +141,16 @@ std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
             where->path = join_components(parts);
         }
     }
-    if (!directories[where->drive].contains(where->path))
+    return ResolvedPath{named->drive, full->text, where->drive, where->path, where->through_join};
+}
+
+// FreeDOS reaches no directory through a join point: its file system asks
+// get_cds() for the joined drive's entry, which refuses any entry with the
+// JOIN bit.
+std::optional<ResolvedPath> DosMachine::resolve(const std::string& path) const {
+    std::optional<ResolvedPath> found = locate(path);
+    if (!found || !directories[found->physical_drive].contains(found->physical_path) ||
+        (kernel == Kernel::freedos && found->through_join))
         return std::nullopt;
-    return ResolvedPath{named->drive, full->text, where->drive, where->path};
+    return found;
 }

@@ -7,6 +7,7 @@
 #include "simulator/dos/command_line.h"
 #include "simulator/dos/dos_names.h"
 #include "simulator/dos/host_services.h"
+#include "simulator/dos/reset_options.h"
 #include "subst/subst_tool.h"
 
 #include <algorithm>
@@ -71,51 +72,34 @@ void save(const std::string& file, const DosMachine& machine) {
         fail("cannot replace machine file " + file);
 }
 
-int parse_number(const std::string& text, int low, int high, const std::string& option) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high)
-        fail(option + " takes a number from " + std::to_string(low) + " to " +
-             std::to_string(high));
-    return static_cast<int>(value);
-}
-
-MachineOptions parse_reset_options(const Words& words) {
-    MachineOptions options;
-    for (size_t i = 0; i < words.size(); i += 2) {
-        const std::string& option = words[i];
-        if (i + 1 >= words.size())
-            fail(option + " needs a value");
-        const std::string& value = words[i + 1];
-        if (option == "--lastdrive") {
-            char letter = ascii_upper(value.size() == 1 ? value[0] : '?');
-            if (letter < 'A' || letter > 'Z')
-                fail("--lastdrive takes a drive letter from A to Z");
-            options.last_drive = letter - 'A' + 1;
-        } else if (option == "--dos") {
-            options.dos_version = parse_number(value, 1, 99, option);
-        } else if (option == "--dpbs") {
-            options.dpb_count = parse_number(value, 0, DosMachine::drive_letters, option);
-        } else {
-            fail("unknown reset option " + option);
-        }
-    }
-    return options;
-}
-
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
     return text;
 }
 
+std::string hex2(unsigned value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+    return text;
+}
+
 int show_machine(DosMachine& machine, const Words&) {
-    std::cout << "DOS " << int{machine.dos_version} << ", LASTDRIVE "
-              << static_cast<char>('A' + machine.last_drive() - 1) << ", current drive "
-              << static_cast<char>('A' + machine.current_drive) << ":, join_count "
-              << int{machine.read8(
-                     DosMachine::list_of_lists_address.plus(list_of_lists::join_count))}
-              << "\n";
+    char version[8];
+    std::snprintf(version, sizeof version, "%u.%02u", unsigned{machine.dos_version},
+                  unsigned{machine.dos_minor_version});
+    std::cout << "DOS " << version << " (" << kernel_name(machine.kernel) << ", OEM "
+              << hex2(machine.oem_number) << "h), ";
+    if (machine.layout() == TableLayout::dos2) {
+        std::cout << "no CDS array, current drive " << static_cast<char>('A' + machine.current_drive)
+                  << ":\n";
+        return 0;
+    }
+    std::cout << "LASTDRIVE " << static_cast<char>('A' + machine.last_drive() - 1)
+              << ", current drive " << static_cast<char>('A' + machine.current_drive) << ":";
+    if (machine.layout() != TableLayout::dos3_0)
+        std::cout << ", join_count " << int{machine.join_count()};
+    std::cout << "\n";
     for (int drive = 0; drive < machine.last_drive(); ++drive) {
         CdsEntry entry = *machine.entry(drive);
         std::string names;
@@ -128,7 +112,10 @@ int show_machine(DosMachine& machine, const Words&) {
         std::cout << static_cast<char>('A' + drive) << ": path " << path << " flags "
                   << hex4(entry.flags) << names << "  root_offset " << entry.root_offset << "  dpb "
                   << hex4(entry.dpb.segment) << ":" << hex4(entry.dpb.offset) << "  start_cluster "
-                  << hex4(entry.start_cluster) << "\n";
+                  << hex4(entry.start_cluster);
+        if (machine.not_ready[drive] != CriticalAnswer::none)
+            std::cout << "  no medium, answered " << critical_answer_name(machine.not_ready[drive]);
+        std::cout << "\n";
     }
     return 0;
 }
@@ -188,7 +175,23 @@ int run_program(DosMachine& machine, const Words& words) {
 }
 
 int reset_machine(DosMachine& machine, const Words& words) {
-    machine = DosMachine{parse_reset_options(words)};
+    MachineOptions options;
+    std::string refusal = parse_reset_options(words, options);
+    if (!refusal.empty())
+        fail(refusal);
+    machine = DosMachine{options};
+    return 0;
+}
+
+// The drive stays without a medium until a Retry finds one in place.
+int make_not_ready(DosMachine& machine, const Words& words) {
+    char letter = ascii_upper(words[0].size() == 1 || (words[0].size() == 2 && words[0][1] == ':')
+                                  ? words[0][0]
+                                  : '?');
+    std::optional<CriticalAnswer> answer = critical_answer_named(words[1]);
+    if (letter < 'A' || letter > 'Z' || !answer)
+        fail("notready takes a drive letter and fail, retry or abort");
+    machine.not_ready[letter - 'A'] = *answer;
     return 0;
 }
 
@@ -224,14 +227,16 @@ struct Verb {
 constexpr size_t any_number = SIZE_MAX;
 
 const Verb verbs[] = {
-    {"reset", "[--lastdrive X] [--dos N] [--dpbs N]", "start a new machine", 0, any_number, "",
-     false, true, reset_machine},
+    {"reset", "[--lastdrive X] [--dos N[.MM]] [--dpbs N] [--kernel K]",
+     "start a new machine; K is msdos or freedos", 0, any_number, "", false, true, reset_machine},
     {"mkdir", "PATH", "make a directory", 1, 1, "mkdir takes one path", true, true, make_directory},
     {"cd", "PATH", "change to the drive and directory of PATH", 1, 1, "cd takes one path", true,
      true, change_directory},
     {"dir", "PATH", "list a directory", 1, 1, "dir takes one path", true, false, list_directory},
     {"show", "", "show the drive table entries", 0, 0, "show takes no arguments", true, false,
      show_machine},
+    {"notready", "X fail|retry|abort", "take X's medium out; its critical errors get that answer", 2,
+     2, "notready takes a drive letter and fail, retry or abort", true, true, make_not_ready},
     {"run", "graftdrv|aliasdrv|FILE.COM [ARGS...]",
      "run a tool, or a DOS program under the emulator", 1, any_number, "run needs a program", true,
      true, run_program},

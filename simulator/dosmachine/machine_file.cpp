@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace {
-const char magic[] = "DOSMACHINE STATE 2\n";
+const char magic[] = "DOSMACHINE STATE 3\n";
 constexpr size_t magic_size = sizeof magic - 1;
 
 uint32_t checksum(const std::string& bytes, size_t length) {
@@ -47,7 +47,12 @@ class Reader {
 std::string serialise_machine(const DosMachine& machine) {
     std::string out(magic, magic_size);
     out += static_cast<char>(machine.dos_version);
+    out += static_cast<char>(machine.dos_minor_version);
+    out += static_cast<char>(machine.oem_number);
+    out += static_cast<char>(machine.kernel);
     out += static_cast<char>(machine.current_drive);
+    for (CriticalAnswer answer : machine.not_ready)
+        out += static_cast<char>(answer);
     out.append(reinterpret_cast<const char*>(machine.memory.data()), machine.memory.size());
     for (const DirectoryTree& tree : machine.directories) {
         put32(out, static_cast<uint32_t>(tree.clusters().size()));
@@ -74,11 +79,22 @@ std::optional<DosMachine> parse_machine(const std::string& bytes) {
     Reader reader(bytes, body);
     char skipped[magic_size];
     DosMachine machine;
+    uint8_t kernel;
+    uint8_t not_ready[DosMachine::drive_letters];
     if (!reader.take(skipped, magic_size) || !reader.take(&machine.dos_version, 1) ||
-        !reader.take(&machine.current_drive, 1) ||
+        !reader.take(&machine.dos_minor_version, 1) || !reader.take(&machine.oem_number, 1) ||
+        !reader.take(&kernel, 1) || !reader.take(&machine.current_drive, 1) ||
+        !reader.take(not_ready, sizeof not_ready) ||
         !reader.take(machine.memory.data(), machine.memory.size()) ||
-        machine.current_drive >= DosMachine::drive_letters)
+        machine.current_drive >= DosMachine::drive_letters ||
+        kernel > static_cast<uint8_t>(Kernel::freedos))
         return std::nullopt;
+    machine.kernel = static_cast<Kernel>(kernel);
+    for (int drive = 0; drive < DosMachine::drive_letters; ++drive) {
+        if (not_ready[drive] > static_cast<uint8_t>(CriticalAnswer::abort))
+            return std::nullopt;
+        machine.not_ready[drive] = static_cast<CriticalAnswer>(not_ready[drive]);
+    }
     for (DirectoryTree& tree : machine.directories) {
         tree = DirectoryTree{};
         uint32_t count;

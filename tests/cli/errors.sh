@@ -57,6 +57,11 @@ expect_run 2 "" "dosmachine: help takes no arguments
 expect_error "unknown reset option --colour" reset --colour red
 expect_error "--lastdrive takes a drive letter from A to Z" reset --lastdrive 5
 expect_error "--dpbs takes a number from 0 to 26" reset --dpbs 27
+expect_error "--dos takes a version from 2 to 99, as N or N.MM" reset --dos 3.300
+expect_error "--dos takes a version from 2 to 99, as N or N.MM" reset --dos 1
+expect_error "--kernel takes msdos or freedos" reset --kernel drdos
+expect_error "notready takes a drive letter and fail, retry or abort" notready b ignore
+expect_error "notready takes a drive letter and fail, retry or abort" notready bc fail
 expect_error "path not found: C:\\NOTHERE" cd 'C:\NOTHERE'
 expect_error "path not found: E:" cd 'E:'
 expect_error "path not found: A:\\DOCS\\X" dir 'A:\DOCS\X'

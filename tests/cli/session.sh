@@ -38,3 +38,16 @@ step run dos/ALIASDRV.COM
 step run graftdrv a: /d
 step run aliasdrv e: /d
 step run dos/ALIASDRV.COM e:
+
+# A drive without its medium: the critical error's prompt, answered Fail.
+step notready b: fail
+step run aliasdrv e: 'b:\'
+step show
+
+# Other kernels and versions, their tables as they lay them out.
+step reset --kernel freedos
+step show
+step reset --dos 3 --lastdrive C
+step show
+step reset --dos 2
+step show
