@@ -166,8 +166,15 @@ TableChange join_count(unsigned value) {
 TableChange copy_entry(char from, char to) {
     return {TableChange::CopyEntry, to, 0, std::string(1, from)};
 }
+TableChange medium_inserted(char drive) {
+    return {TableChange::MediumInserted, drive, 0, {}};
+}
 
 void apply_change(DosMachine& machine, const TableChange& change) {
+    if (change.kind == TableChange::MediumInserted) {
+        machine.not_ready[ascii_upper(change.drive) - 'A'] = CriticalAnswer::none;
+        return;
+    }
     if (change.kind == TableChange::JoinCount) {
         machine.write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
                        static_cast<uint8_t>(change.value));
@@ -211,6 +218,7 @@ void apply_change(DosMachine& machine, const TableChange& change) {
         break;
     }
     case TableChange::JoinCount:
+    case TableChange::MediumInserted:
         break;
     }
 }

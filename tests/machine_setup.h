@@ -37,7 +37,8 @@ struct TableChange {
         StartCluster,
         CachedDrive,
         JoinCount,
-        CopyEntry
+        CopyEntry,
+        MediumInserted
     } kind;
     char drive;
     unsigned value;
@@ -55,6 +56,8 @@ TableChange start_cluster(char drive, unsigned value);
 TableChange cached_drive(char drive, unsigned value);
 TableChange join_count(unsigned value);
 TableChange copy_entry(char from, char to);
+// A Retry at the drive's critical error: its medium is in place from then on.
+TableChange medium_inserted(char drive);
 
 void apply_change(DosMachine& machine, const TableChange& change);
 

@@ -37,6 +37,11 @@ const std::vector<TableChange> unjoined_a = {join_count(0), path('A', "A:\\"), f
 const std::vector<TableChange> substed_e_dos = {
     directory('C', "C:\\DOS", 2), copy_entry('C', 'E'), c_at_root,
     flags('E', 0x5000),           root_offset('E', 6),  cached_drive('E', 0xFF)};
+// MS-DOS 5's critical error for a drive with no medium, as COMMAND.COM
+// prompts for it, and the answer typed.
+std::string not_ready(char drive, char answer) {
+    return std::string("\nNot ready reading drive ") + drive + "\nAbort, Retry, Fail?" + answer + "\n";
+}
 } // namespace
 
 // One row per case: name, set-up, tool, arguments, output, status, table changes.
@@ -124,6 +129,10 @@ const std::vector<ToolCase> tool_cases = {
     {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin, d_at_root}},
     {"join_target_67_characters_is_normalised", {}, "graftdrv", {"a:", long_name + "\\"}, "can't get target directory [" + long_name + "].\n", 1, {c_at_root}},
     {"join_target_68_characters_is_kept", {}, "graftdrv", {"a:", long_name + "\\\\"}, "can't get target directory [" + long_name + "\\\\].\n", 1, {c_at_root}},
+    // FreeDOS (OEM FDh) keeps joins in the same table, and the listing reads them alike.
+    {"join_lists_drive_on_freedos", {"reset --kernel freedos", join_a_floppy}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
+    // The saved directory's function 47h meets the current drive's critical error; after a Retry the join goes on.
+    {"join_after_retry_on_current_drive", {"notready C retry"}, "graftdrv", {"a:", "c:\\floppy"}, not_ready('C', 'r'), 0, {medium_inserted('C'), c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), c_at_root}},
 
     // Unjoining.
     {"unjoin", {join_a_floppy}, "graftdrv", {"a:", "/d"}, "", 0, unjoined_a},
@@ -183,6 +192,9 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_source_above_join_point", {join_a_floppy}, "aliasdrv", {"e:", "c:\\"}, "", 0, {copy_entry('C', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF)}},
     {"subst_source_beside_join_point", {"mkdir C:\\FLOPPY2", join_a_floppy}, "aliasdrv", {"e:", "c:\\floppy2"}, "", 0, {directory('C', "C:\\FLOPPY2", 6), copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 10), cached_drive('E', 0xFF)}},
     {"subst_source_of_undone_join_point", {join_a_floppy, "run graftdrv a: /d"}, "aliasdrv", {"e:", "c:\\floppy"}, "", 0, {c_at_floppy, copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 9), cached_drive('E', 0xFF)}},
+    // B: has no medium: at a Retry it is in place and the command goes on; an Abort ends the run at that call, with DOS's status 0 and nothing written.
+    {"subst_source_without_medium_retried", {"notready B retry"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'r'), 0, {medium_inserted('B'), directory('B', "B:\\", 0), copy_entry('B', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF), c_at_root}},
+    {"subst_source_without_medium_aborted", {"notready B abort"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'a'), 0, {}},
 
     // Removing a substitution.
     {"unsubst_short_dpb_chain", {subst_e_dos}, "aliasdrv", {"e:", "/d"}, "", 0, {path('E', "E:\\"), root_offset('E', 2), dpb_at('E', -1), flags('E', 0x0000), start_cluster('E', 0xFFFF)}},
