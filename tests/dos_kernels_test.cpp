@@ -155,7 +155,8 @@ TEST(TableLayouts, VersionStepKeepsTheLayout) {
 // writes the joined drive's root into the joined entry, which loses its join
 // point. With no join counted, the point is a plain name again.
 TEST(FreeDos, ChangeOfDirectoryThroughAJoinPoint) {
-    std::vector<std::string> joined = {"reset --kernel freedos", "run graftdrv a: c:\\floppy"};
+    std::vector<std::string> joined = {"reset --kernel freedos", "poke A path C:\\FLOPPY",
+                                       "poke A flags 0x6000", "poke join_count 1"};
     DosMachine machine = machine_after(joined);
     DosMachine before = machine;
     EXPECT_FALSE(machine.change_directory("c:\\floppy\\docs"));

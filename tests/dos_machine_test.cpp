@@ -155,7 +155,7 @@ TEST(DosMachine, MakesDirectoriesWhereAPathLeads) {
 
 TEST(MachineFile, KeepsAWholeMachine) {
     DosMachine machine{MachineOptions{8, 6, 7, 22, Kernel::freedos}};
-    apply_setup(machine, "run graftdrv a: c:\\floppy");
+    apply_setup(machine, "run aliasdrv e: c:\\dos");
     apply_setup(machine, "mkdir D:\\BIN\\TOOLS");
     apply_setup(machine, "cd D:\\BIN");
     apply_setup(machine, "notready B abort");

@@ -37,6 +37,10 @@ const std::vector<TableChange> unjoined_a = {join_count(0), path('A', "A:\\"), f
 const std::vector<TableChange> substed_e_dos = {
     directory('C', "C:\\DOS", 2), copy_entry('C', 'E'), c_at_root,
     flags('E', 0x5000),           root_offset('E', 6),  cached_drive('E', 0xFF)};
+// A join of A: to C:\FLOPPY on FreeDOS, which its kernel cannot serve, made by
+// other software.
+const std::vector<std::string> freedos_join_a_floppy = {
+    "reset --kernel freedos", "poke A path C:\\FLOPPY", "poke A flags 0x6000", "poke join_count 1"};
 // MS-DOS 5's critical error for a drive with no medium, as COMMAND.COM
 // prompts for it, and the answer typed.
 std::string not_ready(char drive, char answer) {
@@ -60,6 +64,11 @@ const std::vector<ToolCase> tool_cases = {
     {"join_usage_three_arguments", {}, "graftdrv", {"a:", "c:\\floppy", "x"}, join_usage, 1, {}},
     {"join_needs_dos_5", {"dos 4"}, "graftdrv", {"a:", "c:\\floppy"}, "This program requires DOS-5.\n", 1, {}},
     {"unjoin_needs_dos_5", {join_a_floppy, "dos 4"}, "graftdrv", {"a:", "/d"}, "This program requires DOS-5.\n", 1, {}},
+    // DOS 3.30 keeps 81-byte CDS entries; before 3.1 the List of Lists holds no array where the listing looks.
+    {"join_list_on_dos_3", {"reset --dos 3", "poke A path C:\\FLOPPY", "poke A flags 0x6000", "poke join_count 1"}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
+    {"subst_list_on_dos_3", {"reset --dos 3", "poke D path C:\\DOS", "poke D flags 0x5000", "poke D root_offset 6"}, "aliasdrv", {}, "D: => C:\\DOS\n", 0, {}},
+    {"join_list_needs_dos_3_1", {"reset --dos 3.0"}, "graftdrv", {}, "This program requires DOS-5.\n", 1, {}},
+    {"subst_list_needs_dos_3_1", {"reset --dos 2"}, "aliasdrv", {}, "This program requires DOS-5.\n", 1, {}},
 
     // The command line: both builds split the one command tail as the DOS startup does.
     {"join_empty_argument_is_none", {join_a_floppy}, "graftdrv", {""}, "A: => C:\\FLOPPY\n", 0, {}},
@@ -129,9 +138,13 @@ const std::vector<ToolCase> tool_cases = {
     {"join_from_substed_drive", {subst_e_dos}, "graftdrv", {"e:", "d:\\bin"}, "can't join from substed drive [e:].\n", 1, {d_at_bin, d_at_root}},
     {"join_target_67_characters_is_normalised", {}, "graftdrv", {"a:", long_name + "\\"}, "can't get target directory [" + long_name + "].\n", 1, {c_at_root}},
     {"join_target_68_characters_is_kept", {}, "graftdrv", {"a:", long_name + "\\\\"}, "can't get target directory [" + long_name + "\\\\].\n", 1, {c_at_root}},
-    // FreeDOS (OEM FDh) keeps joins in the same table, and the listing reads them alike.
-    {"join_lists_drive_on_freedos", {"reset --kernel freedos", join_a_floppy}, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
+    // FreeDOS (OEM FDh) keeps a join made by other software in the same table, and the listing reads it alike.
+    {"join_lists_drive_on_freedos", freedos_join_a_floppy, "graftdrv", {}, "A: => C:\\FLOPPY\n", 0, {}},
     // The saved directory's function 47h meets the current drive's critical error; after a Retry the join goes on.
+    // FreeDOS cannot serve a join: refused before any change of directory into the target, which there would rewrite an existing join's entry; only the saved directories are restored.
+    {"join_refused_on_freedos", {"reset --kernel freedos"}, "graftdrv", {"b:", "d:\\bin"}, "can't join on FreeDOS.\n", 1, {d_at_root, c_at_root}},
+    {"join_to_join_point_refused_on_freedos", freedos_join_a_floppy, "graftdrv", {"b:", "c:\\floppy"}, "can't join on FreeDOS.\n", 1, {c_at_root}},
+    {"unjoin_on_freedos", freedos_join_a_floppy, "graftdrv", {"a:", "/d"}, "", 0, unjoined_a},
     {"join_after_retry_on_current_drive", {"notready C retry"}, "graftdrv", {"a:", "c:\\floppy"}, not_ready('C', 'r'), 0, {medium_inserted('C'), c_at_floppy, join_count(1), path('A', "C:\\FLOPPY"), flags('A', 0x6000), c_at_root}},
 
     // Unjoining.
@@ -194,6 +207,7 @@ const std::vector<ToolCase> tool_cases = {
     {"subst_source_of_undone_join_point", {join_a_floppy, "run graftdrv a: /d"}, "aliasdrv", {"e:", "c:\\floppy"}, "", 0, {c_at_floppy, copy_entry('C', 'E'), c_at_root, flags('E', 0x5000), root_offset('E', 9), cached_drive('E', 0xFF)}},
     // B: has no medium: at a Retry it is in place and the command goes on; an Abort ends the run at that call, with DOS's status 0 and nothing written.
     {"subst_source_without_medium_retried", {"notready B retry"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'r'), 0, {medium_inserted('B'), directory('B', "B:\\", 0), copy_entry('B', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF), c_at_root}},
+    {"subst_source_without_medium_failed", {"notready B fail"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'f') + "can't get source directory [b:\\].\n", 1, {c_at_root}},
     {"subst_source_without_medium_aborted", {"notready B abort"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'a'), 0, {}},
 
     // Removing a substitution.
