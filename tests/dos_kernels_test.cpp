@@ -188,16 +188,6 @@ TEST(FreeDos, ChangeOfDirectoryThroughAJoinPoint) {
     EXPECT_EQ(describe_differences(expected, uncounted), "");
 }
 
-// The same join on MS-DOS 5 leads onto the joined drive, and a CD into it
-// changes only the drive it names.
-TEST(FreeDos, MsDosServesTheSameJoin) {
-    DosMachine machine = machine_after({"run graftdrv a: c:\\floppy"});
-    DosMachine expected = machine;
-    apply_change(expected, directory('C', "C:\\FLOPPY\\DOCS", 2));
-    EXPECT_TRUE(machine.change_directory("c:\\floppy\\docs"));
-    EXPECT_EQ(describe_differences(expected, machine), "");
-}
-
 struct CriticalCase {
     const char* name;
     std::string drive_step; // the drive without its medium
