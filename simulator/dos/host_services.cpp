@@ -30,12 +30,16 @@ bool through_critical_error(const DriveCall& call) {
     return call.end == CallEnd::done;
 }
 
-// Ends the tool run as DOS ends a program at an Abort. The product is plain
-// C-like code whose frames hold only trivially destructible objects, and the
-// calls below return before this is reached, so no destructor is skipped
-// between here and run_entry's setjmp; a longjmp needs no unwinding tables,
-// which the product, freestanding on DOS, is not built to rely on.
+// Ends the tool run as DOS ends a program at an Abort, by a longjmp to
+// run_entry. That is defined here: the frames it leaves are the product's,
+// plain C-like code whose frames hold only trivially destructible objects,
+// and this file's, whose strings are gone by then (the simulated DOS's calls
+// return before this is reached). An exception could unwind them as well,
+// since the host build compiles core/ without -fno-exceptions, but the
+// product is written to be free of exceptions and is compiled with
+// -fno-exceptions for DOS; nothing here should depend on its unwinding.
 [[noreturn]] void end_run_at_abort() {
+    assert(abort_point != nullptr && "an Abort outside run_native_tool");
     std::longjmp(*abort_point, 1);
 }
 
