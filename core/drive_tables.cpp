@@ -6,28 +6,7 @@ FarPtr drive_cds(int16_t index) {
     return read_drive_entry(index, entry) ? entry.address : null_far_ptr;
 }
 
-FarPtr drive_dpb(int16_t index) {
-    return dos_find_dpb(index);
-}
-
-uint8_t read_join_count() {
-    return dos_read_join_count();
-}
-
-void add_to_join_count(int8_t amount) {
-    dos_add_to_join_count(amount);
-}
-
-void cds_read(FarPtr address, CdsEntry& entry) {
-    entry.address = address;
-    far_read_bytes(address, entry.bytes(), cds_entry::size);
-}
-
-CdsEntry drive_entries[4];
-
-bool read_drive_entry(int16_t index, CdsEntry& entry) {
-    return dos_read_cds_entry(index, entry);
-}
+DriveEntries drive_entries;
 
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
     for (;; ++index) {
@@ -36,10 +15,6 @@ int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry) {
         if (entry.flags & flag)
             return index;
     }
-}
-
-void cds_write(const CdsEntry& entry) {
-    dos_write_cds_entry(entry);
 }
 
 // Kept out of line: the tools ask it of many arguments, and in the 16-bit
@@ -62,7 +37,7 @@ const char* lies_within(const char* path, const char* directory) {
 }
 
 bool lies_in_join_point(const char* path) {
-    CdsEntry& entry = drive_entries[3];
+    CdsEntry& entry = drive_entries.scanned;
     for (int16_t index = 0; read_drive_entry(index, entry); ++index)
         if (const char* rest = (entry.flags & CDS_JOIN) ? lies_within(path, entry.path) : nullptr) {
             // Both kinds of text end within a path field.

@@ -96,6 +96,21 @@ static_assert(entry_offset(offsetof(CdsEntry, root_offset)) == cds_entry::root_o
               "root at 4Fh");
 static_assert(offsetof(CdsEntry, flags) % 2 == 0, "flags as a word");
 
+// DOS's tables as each build reaches them: the DOS build through its runtime
+// (INT 21h function 52h for every lookup), the host build through the
+// simulated machine's own accessors.
+
+// A drive's CDS entry read whole, with its address: 88 bytes, from entries 88
+// bytes apart, or 81 before DOS 4 (whose fields lie at the same offsets), as
+// the version read at the start says. False, and the entry untouched, when the
+// List of Lists counts no such drive; a negative index counts as none.
+bool read_drive_entry(int16_t index, CdsEntry& entry);
+// Writes an entry back whole to where it was read.
+void cds_write(const CdsEntry& entry);
+// The DPB whose drive byte is the drive's index, or null when the chain
+// ends (at the offset FFFFh, whatever the segment), or runs longer than DOS
+// ever links, before one is found.
+FarPtr drive_dpb(int16_t index);
 // The number of joined drives in the List of Lists, and a change to it that
 // wraps as a byte does.
 uint8_t read_join_count();
@@ -103,26 +118,27 @@ void add_to_join_count(int8_t amount);
 
 // Where a drive's CDS entry lies; null when the array has none for the index.
 FarPtr drive_cds(int16_t index);
-// The DPB whose drive byte is the drive's index, or null when the chain
-// ends, or runs longer than DOS ever links, before one is found.
-FarPtr drive_dpb(int16_t index);
-
-void cds_read(FarPtr address, CdsEntry& entry);
-
-// A drive's CDS entry read whole, with its address; false, and the entry
-// untouched, when the array has none for the index.
-bool read_drive_entry(int16_t index, CdsEntry& entry);
 
 // The first drive from index on whose entry carries flag, with the entry read;
 // -1 when the CDS array ends first.
 int16_t next_flagged_drive(int16_t index, CdsFlag flag, CdsEntry& entry);
-// The entries the tools read, in static storage: a command uses each for one
-// purpose, and the same places in every function let the packer find the
-// code alike.
-extern CdsEntry drive_entries[4];
-
-// Writes an entry back whole to where it was read.
-void cds_write(const CdsEntry& entry);
+// The entries the tools read, in static storage (see CdsEntry), each slot with
+// one purpose; the same places in every function let the packer find the code
+// alike.
+struct DriveEntries {
+    // The entry a command changes and writes back: the joined, unjoined or
+    // unsubstituted drive's, the copy of the source's entry that a
+    // substitution writes over the drive's; the listing's, in turn.
+    CdsEntry changed;
+    // The entry read beside it: a join's target, the drive a substitution
+    // replaces, each entry whose clusters an unjoin forgets.
+    CdsEntry beside;
+    // A join target's drive as it was before the change of directory.
+    CdsEntry target_before;
+    // Each entry in turn of a walk over the array by the checks.
+    CdsEntry scanned;
+};
+extern DriveEntries drive_entries;
 
 // Drive index of an argument's first character: 0 for A:, 1 for B:, ...
 int16_t drive_index(char c);

@@ -1,5 +1,5 @@
-// The DOS services of the DOS build: each one a call of the runtime. Inlined,
-// they leave only those calls.
+// The DOS services and the drive tables' lookups of the DOS build: each one a
+// call of the runtime. Inlined, they leave only those calls.
 #include "core/drive_tables.h"
 #include "core/msdos_services.h"
 #include "dos/runtime.h"
@@ -16,28 +16,12 @@ FarPtr far_ptr_of(uint32_t address) {
 }
 } // namespace
 
-FarPtr dos_get_list_of_lists() {
-    return far_ptr_of(int21_get_list_of_lists());
-}
-
 bool save_current_directory(uint8_t drive, char (&saved)[saved_directory_size]) {
     return int21_save_current_directory(drive, saved);
 }
 
 bool dos_change_directory(const char* path) {
     return int21_change_directory(path);
-}
-
-uint8_t far_read8(FarPtr address) {
-    return far_peek(address.offset, address.segment);
-}
-
-FarPtr far_read_ptr(FarPtr address) {
-    return far_ptr_of(far_peek_ptr(address.offset, address.segment));
-}
-
-void far_write8(FarPtr address, uint8_t value) {
-    far_poke(address.offset, address.segment, value);
 }
 
 void far_read_bytes(FarPtr source, void* destination, uint16_t count) {
@@ -49,24 +33,24 @@ void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
 }
 
 // The runtime writes the record as CdsEntry lays it out.
-bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
+bool read_drive_entry(int16_t index, CdsEntry& entry) {
     static_assert(offsetof(CdsEntry, address) == 0 && offsetof(CdsEntry, path) == 5,
                   "the runtime's layout");
     return int21_read_cds_entry(index, &entry);
 }
 
-void dos_write_cds_entry(const CdsEntry& entry) {
+void cds_write(const CdsEntry& entry) {
     int21_write_cds_entry(&entry);
 }
 
-FarPtr dos_find_dpb(int16_t index) {
+FarPtr drive_dpb(int16_t index) {
     return far_ptr_of(int21_find_dpb(index));
 }
 
-uint8_t dos_read_join_count() {
+uint8_t read_join_count() {
     return int21_read_join_count();
 }
 
-void dos_add_to_join_count(int8_t amount) {
+void add_to_join_count(int8_t amount) {
     int21_add_to_join_count(amount);
 }

@@ -76,7 +76,9 @@ TEST_F(DriveTablesTest, JoinCountChangesAsAByte) {
 TEST_F(DriveTablesTest, EntryIsReadAndWrittenWhole) {
     FarPtr address = drive_cds(2);
     CdsEntry entry;
-    cds_read(address, entry);
+    ASSERT_TRUE(read_drive_entry(2, entry));
+    EXPECT_EQ(entry.address.offset, address.offset);
+    EXPECT_EQ(entry.address.segment, address.segment);
     EXPECT_STREQ(entry.path, "C:\\");
     EXPECT_EQ(entry.flags, CDS_PHYSICAL);
     EXPECT_EQ(entry.dpb.offset, DosMachine::dpb_chain_address.offset + 2 * DosMachine::dpb_size);

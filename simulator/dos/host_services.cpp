@@ -57,10 +57,6 @@ uint32_t dos_get_version() {
            uint32_t{machine().oem_number} << 24;
 }
 
-FarPtr dos_get_list_of_lists() {
-    return DosMachine::list_of_lists_address;
-}
-
 namespace {
 CallEnd save_directory_text(uint8_t drive, char (&saved)[saved_directory_size]) {
     saved[0] = static_cast<char>(drive == 0 ? 'A' + machine().current_drive : 'A' - 1 + drive);
@@ -89,23 +85,6 @@ bool dos_change_directory(const char* path) {
     return finish_drive_call(change_directory_to(path));
 }
 
-uint8_t far_read8(FarPtr address) {
-    return machine().read8(address);
-}
-// A word read byte by byte, so that one at offset FFFFh takes its high byte
-// from offset 0 of the same segment, as on the 8086, where a single word
-// access would fault on later CPUs.
-FarPtr far_read_ptr(FarPtr address) {
-    auto word = [](FarPtr at) {
-        return static_cast<uint16_t>(machine().read8(at) | machine().read8(at.plus(1)) << 8);
-    };
-    return FarPtr{word(address), word(address.plus(2))};
-}
-
-void far_write8(FarPtr address, uint8_t value) {
-    machine().write8(address, value);
-}
-
 void far_read_bytes(FarPtr source, void* destination, uint16_t count) {
     uint8_t* bytes = static_cast<uint8_t*>(destination);
     for (uint16_t i = 0; i < count; ++i)
@@ -117,40 +96,33 @@ void far_write_bytes(FarPtr destination, const void* source, uint16_t count) {
         machine().write8(destination.plus(i), bytes[i]);
 }
 
-bool dos_read_cds_entry(int16_t index, CdsEntry& entry) {
-    FarPtr lol = dos_get_list_of_lists();
-    if (static_cast<uint16_t>(index) >= far_read8(lol.plus(list_of_lists::last_drive)))
+// The tables through the machine's own accessors, which walk them as DOS
+// lays them out: a far pointer's words read byte by byte, offsets wrapping
+// within their segment as on the 8086.
+bool read_drive_entry(int16_t index, CdsEntry& entry) {
+    std::optional<FarPtr> address = machine().cds(index);
+    if (!address)
         return false;
-    uint16_t stride = machine().dos_version < 4 ? cds_entry::dos3_size : cds_entry::size;
-    uint16_t offset = static_cast<uint16_t>(stride * index);
-    entry.address = far_read_ptr(lol.plus(list_of_lists::cds_array)).plus(offset);
+    entry.address = *address;
     far_read_bytes(entry.address, entry.bytes(), cds_entry::size);
     return true;
 }
 
-void dos_write_cds_entry(const CdsEntry& entry) {
+void cds_write(const CdsEntry& entry) {
     far_write_bytes(entry.address, entry.bytes(), cds_entry::size);
 }
 
-uint8_t dos_read_join_count() {
-    return far_read8(dos_get_list_of_lists().plus(list_of_lists::join_count));
+FarPtr drive_dpb(int16_t index) {
+    return machine().dpb_of(index);
 }
 
-void dos_add_to_join_count(int8_t amount) {
-    FarPtr count = dos_get_list_of_lists().plus(list_of_lists::join_count);
-    far_write8(count, static_cast<uint8_t>(far_read8(count) + amount));
+uint8_t read_join_count() {
+    return machine().join_count();
 }
 
-FarPtr dos_find_dpb(int16_t index) {
-    FarPtr block = far_read_ptr(dos_get_list_of_lists().plus(list_of_lists::first_dpb));
-    for (int16_t step = 0; step < dpb_block::longest_chain; ++step) {
-        if (block.offset == dpb_block::chain_end_offset)
-            break;
-        if (far_read8(block.plus(dpb_block::drive)) == index)
-            return block;
-        block = far_read_ptr(block.plus(dpb_block::next_dpb));
-    }
-    return null_far_ptr;
+void add_to_join_count(int8_t amount) {
+    machine().write8(DosMachine::list_of_lists_address.plus(list_of_lists::join_count),
+                     static_cast<uint8_t>(machine().join_count() + amount));
 }
 
 namespace {
