@@ -208,6 +208,9 @@ const std::vector<ToolCase> tool_cases = {
     // B: has no medium: at a Retry it is in place and the command goes on; an Abort ends the run at that call, with DOS's status 0 and nothing written.
     {"subst_source_without_medium_retried", {"notready B retry"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'r'), 0, {medium_inserted('B'), directory('B', "B:\\", 0), copy_entry('B', 'E'), flags('E', 0x5000), cached_drive('E', 0xFF), c_at_root}},
     {"subst_source_without_medium_failed", {"notready B fail"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'f') + "can't get source directory [b:\\].\n", 1, {c_at_root}},
+    {"join_target_without_medium_failed", {"notready B fail"}, "graftdrv", {"a:", "b:\\docs"}, not_ready('B', 'f') + "can't get target directory [b:\\docs].\n", 1, {c_at_root}},
+    // On FreeDOS a change of directory into a join point would rewrite the joined entry: a source typed in full there is refused with none.
+    {"subst_to_join_point_refused_on_freedos", freedos_join_a_floppy, "aliasdrv", {"e:", "c:\\floppy\\docs"}, "can't subst to joined drive [c:\\floppy\\docs].\n", 1, {c_at_root}},
     {"subst_source_without_medium_aborted", {"notready B abort"}, "aliasdrv", {"e:", "b:\\"}, not_ready('B', 'a'), 0, {}},
 
     // Removing a substitution.
