@@ -34,7 +34,7 @@ void list_joined() {
 // Returns the refusal's message, or null when the target meets nothing.
 const char* what_target_meets(const char* path, int16_t target_drive, const char* target_before) {
     const char* refusal = nullptr;
-    CdsEntry& entry = drive_entries[3];
+    CdsEntry& entry = drive_entries.scanned;
     for (int16_t index = 0; read_drive_entry(index, entry); ++index) {
         if (entry.flags & CDS_JOIN) {
             if (lies_within(path, entry.path) || lies_within(entry.path, path) ||
@@ -66,7 +66,7 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
         return exit_refused;
     }
     // The change of directory rewrites the entry of the target's drive.
-    CdsEntry& target_before = drive_entries[2];
+    CdsEntry& target_before = drive_entries.target_before;
     read_drive_entry(target_drive, target_before);
     // Some kernels rewrite a joined entry on a change of directory into its
     // join point: a target typed in full that lies there is judged by its
@@ -81,14 +81,14 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
         print_formatted("can't join to root directry.\n");
         return exit_refused;
     }
-    CdsEntry& target_entry = drive_entries[1];
+    CdsEntry& target_entry = drive_entries.beside;
     if (!read_drive_entry(target_drive, target_entry)) {
         print_formatted("can't get target directory [%s].\n", target);
         return exit_refused;
     }
     if (stored == nullptr)
         stored = target_entry.path;
-    CdsEntry& joined = drive_entries[0];
+    CdsEntry& joined = drive_entries.changed;
     if (!read_drive_entry(drive_index(drive[0]), joined)) {
         print_formatted("can't get drive [%s].\n", drive);
         return exit_refused;
@@ -149,7 +149,7 @@ ExitStatus join_drive(const char* drive, const char* target, const char* saved) 
 
 ExitStatus unjoin_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
-    CdsEntry& entry = drive_entries[0];
+    CdsEntry& entry = drive_entries.changed;
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return exit_refused;
@@ -167,7 +167,7 @@ ExitStatus unjoin_drive(const char* drive) {
     // drive, which mean other directories once it is gone; while it stays,
     // looking them up by path leads to the same ones. The entry itself is
     // among them, and is written whole again below.
-    CdsEntry& other = drive_entries[1];
+    CdsEntry& other = drive_entries.beside;
     for (int16_t other_index = 0; read_drive_entry(other_index, other); ++other_index)
         if ((other.flags & CDS_NETWORK) == 0 && lies_within(other.path, entry.path)) {
             other.start_cluster = cds_entry::cluster_not_looked_up;

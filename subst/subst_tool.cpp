@@ -40,12 +40,12 @@ ExitStatus subst_drive(const char* drive, const char* source, const char*) {
         return exit_refused;
     }
     // The new entry is a copy of the source's.
-    CdsEntry& entry = drive_entries[0];
+    CdsEntry& entry = drive_entries.changed;
     if (!read_drive_entry(drive_index(source[0]), entry)) {
         print_formatted("can't get source directory [%s].\n", source);
         return exit_refused;
     }
-    CdsEntry& replaced = drive_entries[1];
+    CdsEntry& replaced = drive_entries.beside;
     if (!read_drive_entry(drive_index(drive[0]), replaced)) {
         print_formatted("can't get destination drive [%s].\n"
                         "make sure lastdrive in config.sys.\n",
@@ -95,7 +95,7 @@ ExitStatus subst_drive(const char* drive, const char* source, const char*) {
 
 ExitStatus unsubst_drive(const char* drive) {
     int16_t index = drive_index(drive[0]);
-    CdsEntry& entry = drive_entries[0];
+    CdsEntry& entry = drive_entries.changed;
     if (!read_drive_entry(index, entry)) {
         print_formatted("can't get drive [%c:].\n", drive);
         return exit_refused;
