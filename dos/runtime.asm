@@ -766,6 +766,32 @@ memcpy:
     ret
 %endif
 
+%ifdef USES_memmove
+; void* memmove(void* destination, const void* source, size_t count): as
+; memcpy where the destination lies at or below the source; above it, from
+; the last byte down, so that each byte is read before it is overwritten.
+memmove:
+    push si
+    push di
+    xchg ax, di                 ; DI = destination
+    mov si, dx                  ; SI = source
+    push di                     ; the result
+    cmp di, si
+    jbe .copy                   ; at or below the source: upwards
+    add di, cx                  ; above it: from the last byte of each
+    dec di
+    add si, cx
+    dec si
+    std                         ; downwards
+.copy:
+    rep movsb
+    cld                         ; the direction the program keeps
+    pop ax
+    pop di
+    pop si
+    ret
+%endif
+
 %ifdef USES_memset
 ; void* memset(void* destination, int value, size_t count)
 memset:

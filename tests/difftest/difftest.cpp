@@ -9,6 +9,9 @@
 // difftest --program SEED: prints the seed's program.
 // difftest --check SEED DIR: checks the seed's program, leaving its files in
 //     DIR, and prints the outcome.
+// difftest --ir FIRST COUNT DIR: writes llc's input before the guard (opt's
+//     output) of each seed's program to DIR/SEED.ll, a corpus on which to
+//     compare the guard's output before and after a change.
 #include "program_check.h"
 #include "program_generator.h"
 #include "reducer.h"
@@ -127,6 +130,22 @@ int reduce_seed(uint32_t seed, const std::string& output) {
     return 0;
 }
 
+int write_ir_corpus(uint32_t first, uint32_t count, const std::string& output) {
+    WorkDirectory work;
+    fs::create_directories(output);
+    for (uint32_t seed = first; seed - first < count; ++seed) {
+        if (build_optimized_ir(generate_program(seed), work.path) != IrBuild::built) {
+            std::fprintf(stderr, "difftest: seed %u: no IR\n%s", seed,
+                         read_text(work.path + "/errors").c_str());
+            return 1;
+        }
+        fs::copy_file(fs::path(work.path) / "opt.ll",
+                      fs::path(output) / (std::to_string(seed) + ".ll"),
+                      fs::copy_options::overwrite_existing);
+    }
+    return 0;
+}
+
 uint32_t number(const char* text) {
     return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
@@ -157,6 +176,8 @@ int main(int argc, char** argv) {
                     outcome.detail.c_str());
         return is_finding(outcome.verdict) ? 1 : 0;
     }
+    if (argc == 5 && first == "--ir")
+        return write_ir_corpus(number(argv[2]), number(argv[3]), argv[4]);
     if (argc == 4 && first == "--reduce")
         return reduce_seed(number(argv[2]), argv[3]);
     if (argc == 3 || (argc == 5 && std::string(argv[3]) == "--findings"))
@@ -165,6 +186,7 @@ int main(int argc, char** argv) {
                          "       difftest --reduce SEED DIR\n"
                          "       difftest --files FILE...\n"
                          "       difftest --program SEED\n"
-                         "       difftest --check SEED DIR\n");
+                         "       difftest --check SEED DIR\n"
+                         "       difftest --ir FIRST COUNT DIR\n");
     return 2;
 }

@@ -156,6 +156,22 @@ std::vector<Reference> host_references(const std::vector<std::string>& sources,
     return references;
 }
 
+IrBuild build_optimized_ir(const std::string& source, const std::string& directory) {
+    const std::string d = directory + "/";
+    const std::string errors = d + "errors";
+    std::ofstream(d + "program.cpp") << source;
+    if (run(dos_route::clang + std::vector<std::string>{"-emit-llvm", "-c", "-o", d + "program.bc",
+                                                        d + "program.cpp"},
+            errors) != 0)
+        return IrBuild::clang_failed;
+    if (run(dos_route::link + std::vector<std::string>{"-o", d + "linked.bc", d + "program.bc"},
+            errors) != 0 ||
+        run(dos_route::opt + std::vector<std::string>{"-o", d + "opt.ll", d + "linked.bc"},
+            errors) != 0)
+        return IrBuild::llvm_failed;
+    return IrBuild::built;
+}
+
 Outcome check_program(const std::string& source, const std::string& directory) {
     return check_program(source, host_references({source}, directory)[0], directory);
 }
@@ -170,14 +186,10 @@ Outcome check_program(const std::string& source, const Reference& reference,
         return {Verdict::bad_program, reference.problem.substr(0, reference.problem.find(':')),
                 reference.problem};
 
-    if (run(dos_route::clang + std::vector<std::string>{"-emit-llvm", "-c", "-o", d + "program.bc",
-                                                        d + "program.cpp"},
-            errors) != 0)
+    IrBuild ir = build_optimized_ir(source, directory);
+    if (ir == IrBuild::clang_failed)
         return {Verdict::bad_program, "MSP430 build", read_text(errors)};
-    if (run(dos_route::link + std::vector<std::string>{"-o", d + "linked.bc", d + "program.bc"},
-            errors) != 0 ||
-        run(dos_route::opt + std::vector<std::string>{"-o", d + "opt.ll", d + "linked.bc"},
-            errors) != 0 ||
+    if (ir == IrBuild::llvm_failed ||
         run({dos_route::guard, d + "opt.ll", d + "guarded.ll"}, errors) != 0 ||
         run(dos_route::llc +
                 std::vector<std::string>{"-o", d + "program.msp430.s", d + "guarded.ll"},

@@ -41,6 +41,11 @@ struct Reference {
 std::vector<Reference> host_references(const std::vector<std::string>& sources,
                                        const std::string& directory);
 
+// The program (program.cpp) built by the DOS route as far as opt, in
+// directory, which must exist: opt.ll is llc's input before the guard.
+enum class IrBuild { built, clang_failed, llvm_failed };
+IrBuild build_optimized_ir(const std::string& source, const std::string& directory);
+
 // Builds the program by the DOS route in directory, which must exist, runs
 // it and compares it with its reference; the files stay.
 Outcome check_program(const std::string& source, const Reference& reference,

@@ -532,6 +532,15 @@ void Generator::statement(int depth) {
     }
     case 12: {
         std::string name = fresh("r");
+        // A record copied through a temporary between the pointer parameter,
+        // which may point to grec, and grec: opt merges the two copies into
+        // one memmove.
+        if (pointer_param_ && chance(50)) {
+            bool into_grec = chance(50);
+            line(std::string("{ Rec ") + name + " = " + (into_grec ? "*p" : "grec") + "; " +
+                 (into_grec ? "grec" : "*p") + " = " + name + "; }");
+            return;
+        }
         line("[[maybe_unused]] Rec " + name + " = " +
              (records_.empty() ? std::string("grec") : records_.back()) + ";");
         records_.push_back(name);
