@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,14 +49,19 @@ Bytes memory_check(unsigned paragraphs) {
 Bytes writing_image(const Bytes& data, unsigned paragraphs = 0) {
     Bytes image = memory_check(paragraphs);
     unsigned data_address = 0x100 + static_cast<unsigned>(image.size()) + 19;
-    image.insert(image.end(), {0xB8, 0x00, 0x40,                            // mov $0x4000, %ax
-                               0xBB, 0x01, 0x00,                            // mov $1, %bx
-                               0xB9, low(data.size()), high(data.size()),   // mov $size, %cx
-                               0xBA, low(data_address), high(data_address), // mov $data, %dx
-                               0xCD, 0x21,                                  // int $0x21
-                               0xB8, 0x00, 0x4C,                            // mov $0x4C00, %ax
-                               0xCD, 0x21});                                // int $0x21
-    image.insert(image.end(), data.begin(), data.end());
+    Bytes code = {0xB8, 0x00, 0x40,                            // mov $0x4000, %ax
+                  0xBB, 0x01, 0x00,                            // mov $1, %bx
+                  0xB9, low(data.size()), high(data.size()),   // mov $size, %cx
+                  0xBA, low(data_address), high(data_address), // mov $data, %dx
+                  0xCD, 0x21,                                  // int $0x21
+                  0xB8, 0x00, 0x4C,                            // mov $0x4C00, %ax
+                  0xCD, 0x21};                                 // int $0x21
+    // Appended by resize and copy: g++ 12 at -O2 takes an insert of a list
+    // here for a write out of bounds (-Warray-bounds), which it is not.
+    size_t start = image.size();
+    image.resize(start + code.size() + data.size());
+    std::copy(code.begin(), code.end(), image.begin() + start);
+    std::copy(data.begin(), data.end(), image.begin() + start + code.size());
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include "core/drive_tables.h"
 #include "machine_setup.h"
 #include "simulator/dosmachine/machine_file.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,13 @@ struct ChangeDirectory {
 };
 
 class ChangeDirectoryTest : public testing::TestWithParam<ChangeDirectory> {};
+
+std::string change_name(const testing::TestParamInfo<ChangeDirectory>& info) {
+    std::string description;
+    for (const std::string& step : info.param.setup)
+        description += step + " ";
+    return indexed_case_name(info.index, description + "cd " + info.param.path);
+}
 
 TEST_P(ChangeDirectoryTest, StoresTheFullFormOfOneDrive) {
     const ChangeDirectory& change = GetParam();
@@ -66,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\sub", 'E', "C:\\DOS\\SUB", 3},
         ChangeDirectory{{"run aliasdrv e: c:\\dos", "cd E:\\SUB"}, "e:..", 'E', "C:\\DOS", 2},
         ChangeDirectory{{"run aliasdrv e: c:\\dos"}, "e:\\..", 0, ""},
-        ChangeDirectory{{"run aliasdrv e: c:\\"}, "e:\\data", 'E', "C:\\DATA", 5}));
+        ChangeDirectory{{"run aliasdrv e: c:\\"}, "e:\\data", 'E', "C:\\DATA", 5}),
+    change_name);
 
 // DOS trusts start_cluster: a relative path at or below the current directory
 // is looked up from the cached directory, whatever the stored path says. So

@@ -2,6 +2,7 @@
 // status, and the two argument routines.
 #include "core/front_end.h"
 #include "simulator/dos/host_services.h"
+#include "tests/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,17 @@ struct Dispatch {
 };
 
 class DispatchTest : public testing::TestWithParam<Dispatch> {};
+
+std::string dispatch_name(const testing::TestParamInfo<Dispatch>& info) {
+    int version = info.param.dos_version;
+    std::string description =
+        "dos" + std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
+    for (const char* argument : info.param.arguments)
+        description += std::string(" ") + argument;
+    if (info.param.operation_status == exit_refused)
+        description += " refused";
+    return indexed_case_name(info.index, description);
+}
 
 TEST_P(DispatchTest, SelectsOneOperation) {
     const Dispatch& dispatch = GetParam();
@@ -87,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Dispatch{{"x:", "/?"}, 0x200, exit_refused, "usage;", "", 0},
                     Dispatch{{"a", "b", "c", "/?"}, 0x500, exit_refused, "usage;", "", 0},
                     Dispatch{{"/?x", "/d"}, 0x500, exit_refused, "usage;", "", 1},
-                    Dispatch{{"x:", "-?"}, 0x500, exit_refused, "attach x: -? C:\\;", "", 1}));
+                    Dispatch{{"x:", "-?"}, 0x500, exit_refused, "attach x: -? C:\\;", "", 1}),
+    dispatch_name);
 
 TEST(DeleteSwitch, IsADashOrSlashThenD) {
     for (const char* yes : {"/d", "/D", "-d", "-D", "/delete", "-dx"})
@@ -103,6 +116,10 @@ struct Normalised {
 
 class NormaliseTest : public testing::TestWithParam<Normalised> {};
 
+std::string normalised_name(const testing::TestParamInfo<Normalised>& info) {
+    return indexed_case_name(info.index, info.param.argument);
+}
+
 TEST_P(NormaliseTest, GivesTheNormalisedText) {
     EXPECT_EQ(normalise_directory(GetParam().argument.c_str()), GetParam().result);
 }
@@ -116,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Normalised{"C:\\DOS\\", "C:\\DOS"}, Normalised{"C:\\DOS\\\\", "C:\\DOS\\"},
                     Normalised{"c:\\dos", "c:\\dos"}, Normalised{"C", "C"}, Normalised{"", ""},
                     Normalised{"dos", "dos"}, Normalised{sixty_six + "\\", sixty_six},
-                    Normalised{sixty_six + "\\\\", sixty_six + "\\\\"}));
+                    Normalised{sixty_six + "\\\\", sixty_six + "\\\\"}),
+    normalised_name);
 
 TEST(Normalise, ReturnsTheArgumentItselfWhenOverlong) {
     std::string overlong(68, 'Y');
