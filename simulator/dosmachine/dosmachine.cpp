@@ -134,33 +134,49 @@ int list_directory(DosMachine& machine, const Words& words) {
     return 0;
 }
 
-bool names_com_file(const std::string& word) {
-    std::string extension = word.size() >= 4 ? word.substr(word.size() - 4) : "";
-    for (char& c : extension)
+std::string upper_case(std::string word) {
+    for (char& c : word)
         c = ascii_upper(c);
-    return extension == ".COM";
+    return word;
 }
 
-// A tool's name runs the host build; a .COM file runs under the emulator.
-// Either gets the one command tail that DOS would hand it.
+bool names_com_file(const std::string& word) {
+    return word.size() >= 4 && upper_case(word.substr(word.size() - 4)) == ".COM";
+}
+
+// The file a .COM program's word names: the word as a path, or, for a bare
+// name that is no file here, the program of that name in this build's dos/
+// (GRAFTDRV.COM and ALIASDRV.COM, in any case, as DOS takes names).
+std::filesystem::path com_file(const std::string& word) {
+    std::filesystem::path path = word;
+    if (std::filesystem::exists(path) || path.has_parent_path())
+        return path;
+    std::filesystem::path built = std::filesystem::path(DOS_PROGRAM_DIR) / upper_case(word);
+    return std::filesystem::is_regular_file(built) ? built : path;
+}
+
+// A tool's name, in any case, runs the host build; a .COM file runs under the
+// emulator. Either gets the one command tail that DOS would hand it.
 int run_program(DosMachine& machine, const Words& words) {
     std::string tail = command_tail(std::vector<std::string>(words.begin() + 1, words.end()));
     if (!command_tail_fault(tail).empty())
         fail(command_tail_fault(tail));
-    ToolEntry entry = words[0] == "graftdrv"   ? graftdrv_main
-                      : words[0] == "aliasdrv" ? aliasdrv_main
-                                               : nullptr;
+    std::string name = upper_case(words[0]);
+    ToolEntry entry = name == "GRAFTDRV"   ? graftdrv_main
+                      : name == "ALIASDRV" ? aliasdrv_main
+                                           : nullptr;
     if (entry != nullptr) {
         ToolRun run = run_native_tool(machine, entry, words[0], tail);
         std::cout << run.output << std::flush;
         return run.status;
     }
-    bool regular = std::filesystem::is_regular_file(words[0]);
+    std::filesystem::path file = com_file(words[0]);
+    bool regular = std::filesystem::is_regular_file(file);
     if (!regular && !names_com_file(words[0]))
         fail("unknown program " + words[0]);
     std::vector<uint8_t> program;
     if (regular) {
-        std::ifstream in(words[0], std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         program.assign(std::istreambuf_iterator<char>(in), {});
     }
     if (program.empty())

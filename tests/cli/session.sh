@@ -39,6 +39,13 @@ step run graftdrv a: /d
 step run aliasdrv e: /d
 step run dos/ALIASDRV.COM e:
 
+# Names as DOS takes them, in any case: the host tool, and the built program
+# without a path.
+step run GRAFTDRV a: 'd:\bin'
+step run Graftdrv.com
+step run graftdrv.COM a: /d
+step run Aliasdrv
+
 # A drive without its medium: the critical error's prompt, answered Fail.
 step notready b: fail
 step run aliasdrv e: 'b:\'
