@@ -24,6 +24,9 @@ test_packages=(
     qemu-system-x86    # the real DOS kernels' run
     mtools             # their floppies and hard disks
     clang              # the fuzzer's compiler
+    git                # the archives' time stamp and their sources
+    zip                # the archives for DOS users (the dist target)
+    unzip              # their test
     libclang-rt-14-dev # its libFuzzer
 )
 

@@ -11,7 +11,7 @@ build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-120}"
 jobs="$(nproc)"
 
-CXX=clang++ cmake -S "$root" -B "$build" -DDRIVETOOLS_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CXX=clang++ cmake -S "$root" -B "$build" -DDRIVETOOLS_FUZZ=ON -DDRIVETOOLS_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target tool_fuzzer make_corpus -j "$jobs" >/dev/null
 
 work="$(mktemp -d)"
