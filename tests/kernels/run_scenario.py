@@ -10,6 +10,8 @@ with the kernel's expected file, whose lines starting with '#' are comments.
 Output lines end in CR LF on COM1 and in LF in the expected files.
 
 Usage: run_scenario.py KERNEL IMAGE_DIRECTORY DIRECTORY_OF_THE_COM_FILES WORK_DIRECTORY
+The directory of the .COM files is, in ctest, the plain archive for DOS users
+unpacked, so that the programs shipped are the programs tried.
 Exits 77 when the kernel's image is not in IMAGE_DIRECTORY.
 """
 
@@ -90,8 +92,11 @@ def fill(image, tree, work):
     (work / "file.tmp").unlink(missing_ok=True)
 
 
-def make_disks(kernel, image_directory, programs, work):
+def make_disks(kernel, image_directory, programs, work, batch=None):
+    """The four disks, A: booting the kernel into batch (scenario.bat by default)."""
     image, shell = KERNELS[kernel]
+    if batch is None:
+        batch = (HERE / "scenario.bat").read_text(encoding="ascii")
     floppy_a = work / "a.img"
     shutil.copyfile(image_directory / image, floppy_a)
     for name in PROGRAMS:
@@ -99,7 +104,7 @@ def make_disks(kernel, image_directory, programs, work):
     config = work / "CONFIG.SYS"
     config.write_bytes(crlf(f"FILES=20\nBUFFERS=20\nLASTDRIVE=G\n{shell}\n"))
     autoexec = work / "AUTOEXEC.BAT"
-    autoexec.write_bytes(crlf((HERE / "scenario.bat").read_text(encoding="ascii")))
+    autoexec.write_bytes(crlf(batch))
     for path in (config, autoexec):
         run("mcopy", "-o", "-i", str(floppy_a), str(path), "::" + path.name)
 
