@@ -51,10 +51,10 @@ in_root() {
 
 rm -rf "$work"
 mkdir -p "$work"
-timed "debootstrap --variant=minbase bookworm" \
-    debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log"
+bootstrap() { debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log"; }
+timed "debootstrap --variant=minbase bookworm" bootstrap
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-for fs in proc sys dev; do
+for fs in proc sys dev dev/pts; do
     mount --bind "/$fs" "$root/$fs"
     mounted+=("$root/$fs")
 done
