@@ -1,7 +1,8 @@
 // The release's version, set once in CMake's project(), is the one that both
 // usage banners name (the case table ties the oracle's usage texts to what
-// the programs print).
+// the programs print) and the one that the texts for DOS users give.
 #include "tests/oracle/tool_output.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,5 +13,13 @@ TEST(Version, BothUsageBannersNameTheRelease) {
     for (const std::string usage : {oracle::join_usage, oracle::subst_usage}) {
         std::string banner = usage.substr(0, usage.find('\n') + 1);
         EXPECT_EQ(banner.substr(banner.size() - banner_version.size()), banner_version) << banner;
+    }
+}
+
+TEST(Version, TheTextsForDosUsersNameTheRelease) {
+    for (const char* path : {DIST_README, DIST_HISTORY}) {
+        Bytes bytes = read_bytes(path);
+        std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("Version " RELEASE_VERSION), std::string::npos) << path;
     }
 }
