@@ -43,16 +43,10 @@ DIR /B E:\SUB
 
 
 def screen_dump(disks, work):
-    floppy_a, floppy_b, disk_c, disk_d = disks
     serial, dump = work / "com1.txt", work / "screen.ppm"
     for path in (serial, dump):
         path.unlink(missing_ok=True)
-    command = ["qemu-system-i386", "-display", "none", "-m", "4", "-no-reboot",
-               "-drive", f"file={floppy_a},format=raw,if=floppy,index=0",
-               "-drive", f"file={floppy_b},format=raw,if=floppy,index=1",
-               "-drive", f"file={disk_c},format=raw,if=ide,index=0",
-               "-drive", f"file={disk_d},format=raw,if=ide,index=1",
-               "-boot", "a", "-serial", f"file:{serial}", "-monitor", "stdio"]
+    command = run_scenario.qemu_command(disks, serial, "stdio")
     qemu = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
     deadline = time.monotonic() + SECONDS
     try:

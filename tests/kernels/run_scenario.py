@@ -125,15 +125,21 @@ def make_disks(kernel, image_directory, programs, work, batch=None):
     return [floppy_a, floppy_b] + disks
 
 
+def qemu_command(disks, serial, monitor):
+    """qemu booting A: of the four disks headless, COM1 written to serial."""
+    floppy_a, floppy_b, disk_c, disk_d = disks
+    return ["qemu-system-i386", "-display", "none", "-m", "4", "-no-reboot",
+            "-drive", f"file={floppy_a},format=raw,if=floppy,index=0",
+            "-drive", f"file={floppy_b},format=raw,if=floppy,index=1",
+            "-drive", f"file={disk_c},format=raw,if=ide,index=0",
+            "-drive", f"file={disk_d},format=raw,if=ide,index=1",
+            "-boot", "a", "-serial", f"file:{serial}", "-monitor", monitor]
+
+
 def boot(floppy_a, floppy_b, disk_c, disk_d, work):
     serial = work / "com1.txt"
     serial.unlink(missing_ok=True)
-    command = ["qemu-system-i386", "-display", "none", "-m", "4", "-no-reboot",
-               "-drive", f"file={floppy_a},format=raw,if=floppy,index=0",
-               "-drive", f"file={floppy_b},format=raw,if=floppy,index=1",
-               "-drive", f"file={disk_c},format=raw,if=ide,index=0",
-               "-drive", f"file={disk_d},format=raw,if=ide,index=1",
-               "-boot", "a", "-serial", f"file:{serial}", "-monitor", "none"]
+    command = qemu_command((floppy_a, floppy_b, disk_c, disk_d), serial, "none")
     qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL)
     deadline = time.monotonic() + BOOT_SECONDS
     output = b""
