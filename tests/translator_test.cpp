@@ -437,13 +437,18 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         {"\t.weak\tfoo\n", 1, "unknown directive", "\t.weak\tfoo"},
         {"\t.section\t.init_array,\"aw\"\n", 1, "unknown section",
          "\t.section\t.init_array,\"aw\""},
-        {"\tcall\t#f\n\tjeq\t.L1\n", 2, "the flags it reads are not known here", "\tjeq\t.L1"},
+        {"\tcall\t#memset\n\tjeq\t.L1\n", 2, "the flags it reads are not known here",
+         "\tjeq\t.L1"},
         {"\txor\t#1, r12\n\tjhs\t.L1\n", 2, "the flags it reads are not known here", "\tjhs\t.L1"},
         {"\txor\tr12, r13\n\tmov\tr2, r14\n", 2, "the flags it reads are not known here",
          "\tmov\tr2, r14"},
         {"\tmov\tr0, r12\n", 1, "unknown use of a special register", "\tmov\tr0, r12"},
         {"\tmov\t#1, r15\n\tcall\t#__mspabi_mpyll\n", 2, "a call whose operands are in r8 to r11",
          "\tcall\t#__mspabi_mpyll"},
+        // Neither the program nor the runtime has strcmp, which nasm would
+        // find only as an undefined name.
+        {"\tmov\t#1, r14\n\tcall\t#strcmp\n", 2,
+         "a call to a name that neither the program nor the runtime defines", "\tcall\t#strcmp"},
         {"\tpop\t2(r1)\n", 1, "unknown operand form", "\tpop\t2(r1)"},
         // Stepping r12 (AX) past what it read sets the flags.
         {"\tcmp\t#1, r13\n\tmov\t@r12+, r14\n\tjeq\t.L1\n", 3,

@@ -16,8 +16,19 @@ bool is_jump_instruction(const Statement& statement) {
 
 } // namespace
 
+std::set<std::string> Lowerer::defined_names() const {
+    std::set<std::string> defined;
+    for (const Statement& statement : statements_) {
+        if (statement.kind == Statement::Kind::label)
+            defined.insert(statement.name);
+        else if (statement.kind == Statement::Kind::directive && statement.name == ".comm")
+            defined.insert(nasm_name(statement.rest.substr(0, statement.rest.find(','))));
+    }
+    return defined;
+}
+
 std::set<std::string> Lowerer::undefined_names() {
-    std::set<std::string> defined, used;
+    std::set<std::string> defined = defined_names(), used;
     auto names_in = [&](const std::string& expression) {
         for (size_t i = 0; i < expression.size();) {
             size_t end = i;
@@ -31,11 +42,7 @@ std::set<std::string> Lowerer::undefined_names() {
         }
     };
     for (const Statement& statement : statements_) {
-        if (statement.kind == Statement::Kind::label)
-            defined.insert(statement.name);
-        else if (statement.kind == Statement::Kind::directive && statement.name == ".comm")
-            defined.insert(nasm_name(statement.rest.substr(0, statement.rest.find(','))));
-        else if (statement.kind == Statement::Kind::directive &&
+        if (statement.kind == Statement::Kind::directive &&
                  (statement.name == ".short" || statement.name == ".long" ||
                   statement.name == ".byte"))
             names_in(nasm_expression(statement.rest, statement.line));

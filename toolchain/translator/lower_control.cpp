@@ -1,6 +1,7 @@
 // The handlers of control transfers: calls, returns and jumps.
 
 #include "lowerer.h"
+#include "runtime_entries.h"
 
 #include <set>
 #include <string>
@@ -19,6 +20,10 @@ bool Lowerer::call(const Form&, const Statement& statement, const Instruction& i
     if (operand.mode == Mode::imm) {
         if (takes_r8_to_r11.count(operand.value) > 0)
             fail(statement.line, "a call whose operands are in r8 to r11", statement.text);
+        // What neither defines would end as an undefined name in nasm.
+        if (!defined_.count(operand.value) && !is_runtime_entry(operand.value))
+            fail(statement.line, "a call to a name that neither the program nor the runtime defines",
+                 statement.text);
         e.emit(x86::call(operand.value));
         return true;
     }

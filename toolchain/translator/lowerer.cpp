@@ -8,6 +8,7 @@ std::string Lowerer::run() {
     for (size_t i = 0; i < statements_.size(); ++i)
         if (statements_[i].kind == Statement::Kind::label)
             labels_at_[statements_[i].name] = i;
+    defined_ = defined_names();
     lower_all();
     for (const auto& [label, holds] : bx_sp_into_)
         if (holds && !functions_.count(label) && !referenced_.count(label))

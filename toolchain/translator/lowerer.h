@@ -88,6 +88,8 @@ class Lowerer {
 
     // ---- Functions and directives ----
 
+    // The names the code defines: its labels and common symbols.
+    std::set<std::string> defined_names() const;
     // The names the code refers to that it does not define: the runtime's.
     std::set<std::string> undefined_names();
 
@@ -193,6 +195,7 @@ class Lowerer {
     const std::vector<Statement>& statements_;
     size_t at_ = 0;
     std::set<std::string> functions_;
+    std::set<std::string> defined_;
     std::set<int> slots_;
     RegisterMap map_ = RegisterMap::for_function("", {});
     Flags flags_;
