@@ -24,7 +24,6 @@ constexpr unsigned c = flag_c, z = flag_z, n = flag_n, v = flag_v, none = no_fla
 constexpr Form forms[] = {
 //   opcode  shape           .b     dst        sets   reads  x86 flags    carry in     flow     shortcut        handler            x86     after a subtract
     {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::none,        &L::read_status,   "mov",  nullptr},
-    {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::none,        &L::stack_address, "mov",  nullptr},
     {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::clear,       &L::two_operand,   "mov",  nullptr},
     {"add",  two,            true,  A::modify, true,  none,  E::add,      K::none,     F::next, X::count_up,    &L::two_operand,   "add",  nullptr},
     {"addc", two,            true,  A::modify, true,  c,     E::add,      K::same,     F::next, X::none,        &L::two_operand,   "adc",  nullptr},

@@ -5,26 +5,13 @@
 
 namespace msp430 {
 
-bool Lowerer::stack_address(const Form&, const Statement& statement, const Instruction& in,
-                            Emitter& e, Flags& after) {
-    if (in.width != Width::word || in.operands[0].mode != Mode::reg || in.operands[0].reg != sp ||
-        in.operands[1].mode != Mode::reg || at_ + 1 >= statements_.size())
-        return false;
-    const Statement& next_statement = statements_[at_ + 1];
-    if (next_statement.kind != Statement::Kind::instruction)
-        return false;
-    const Instruction& next = next_statement.instruction;
-    int reg = in.operands[1].reg;
-    std::string held = reg_of(reg, statement);
-    if (held.empty() || next.opcode != "add" || next.width != Width::word ||
-        next.operands.size() != 2 || next.operands[0].mode != Mode::imm ||
-        next.operands[1].mode != Mode::reg || next.operands[1].reg != reg)
+bool Lowerer::stack_slot_address(const Statement& statement, size_t, Emitter& e) {
+    const Instruction& in = statement.instruction;
+    const Instruction& next = statements_[at_ + 1].instruction;
+    std::string held = reg_of(in.operands[1].reg, statement);
+    if (held.empty() || facts_.flag_read_later[at_ + 1])
         return false;
     ++at_;
-    if (any_flag_read_later()) {
-        --at_;
-        return false;
-    }
     Place slot;
     slot.kind = Place::Kind::mem;
     slot.value = next.operands[0].value;
@@ -32,27 +19,20 @@ bool Lowerer::stack_address(const Form&, const Statement& statement, const Instr
     slot.bx_source = "sp";
     std::string address = e.memory(slot, Width::word);
     e.emit(x86::op("lea", held, address.substr(address.find('['))));
-    after = {};
     return true;
 }
 
 bool Lowerer::read_status(const Form&, const Statement& statement, const Instruction& in,
-                          Emitter& e, Flags& after) {
+                          Emitter& e, Flags&) {
     if (in.operands[0].mode != Mode::reg || in.operands[0].reg != sr)
         return false;
-    if (read_status_bit(statement, in.operands[1], e)) {
-        after = {};
-        return true;
-    }
     if (in.width == Width::byte)
         fail(statement.line, "unknown operand form", statement.text);
     Place d = destination(statement, in.operands[1]);
     status_word_in_bx(statement, e);
-    if (flags_.c_after_zero_compare) {
-        if (in.operands[1].mode != Mode::reg)
-            fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
-        zero_compare_status_ |= static_cast<uint16_t>(1u << in.operands[1].reg);
-    }
+    // The copy of such a status word, followed by the facts from here.
+    if (flags_.c_after_zero_compare && in.operands[1].mode != Mode::reg)
+        fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
     if (!d.needs_bx()) {
         e.emit(x86::op("mov", d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word), "bx"));
         return true;
@@ -116,23 +96,9 @@ void Lowerer::status_word_in_bx(const Statement& statement, Emitter& e) {
     }
 }
 
-bool Lowerer::read_status_bit(const Statement& statement, const Operand& operand, Emitter& e) {
-    if (operand.mode != Mode::reg)
-        return false;
-    auto is = [&](size_t i, const char* opcode, bool with_one) {
-        if (i >= statements_.size() || statements_[i].kind != Statement::Kind::instruction)
-            return false;
-        const Instruction& next = statements_[i].instruction;
-        size_t count = with_one ? 2 : 1;
-        return next.opcode == opcode && next.operands.size() == count &&
-               next.operands.back().mode == Mode::reg && next.operands.back().reg == operand.reg &&
-               (!with_one || (next.operands[0].mode == Mode::imm && next.operands[0].value == "1"));
-    };
-    size_t shifts = 0;
-    while (shifts < 2 && is(at_ + 1 + shifts, "rra", false))
-        ++shifts;
-    if (!is(at_ + 1 + shifts, "and", true))
-        return false;
+bool Lowerer::status_bit(const Statement& statement, size_t length, Emitter& e) {
+    const Operand operand = as_core(statement.instruction).operands[1];
+    size_t shifts = length - 2;
     const char* skip = nullptr;
     if (shifts == 0 && flags_.c != Carry::unknown && !flags_.c_after_zero_compare)
         skip = carry_jump(flags_.c, false);
@@ -149,7 +115,7 @@ bool Lowerer::read_status_bit(const Statement& statement, const Operand& operand
     e.emit(x86::jump(skip, label));
     e.emit(x86::op("inc", target));
     e.label(label);
-    at_ += shifts + 1;
+    at_ += length - 1;
     return true;
 }
 

@@ -2,25 +2,19 @@
 
 #include "lowerer.h"
 
+#include "idioms.h"
+
 namespace msp430 {
 
 std::string Lowerer::run() {
-    for (size_t i = 0; i < statements_.size(); ++i)
-        if (statements_[i].kind == Statement::Kind::label)
-            labels_at_[statements_[i].name] = i;
     defined_ = defined_names();
+    // The first lowering finds the labels that every way in reaches with BX
+    // holding SP, which only the emitted code tells; the second uses them.
     lower_all();
     for (const auto& [label, holds] : bx_sp_into_)
         if (holds && !functions_.count(label) && !referenced_.count(label))
             bx_sp_at_.insert(label);
-    // Until the status words held at each label, which only grow, are known
-    // along the jumps back too.
-    std::vector<std::string> out;
-    std::map<std::string, uint16_t> held_before;
-    do {
-        held_before = zero_compare_status_into_;
-        out = lower_all();
-    } while (held_before != zero_compare_status_into_);
+    std::vector<std::string> out = lower_all();
     // The runtime's entries take a fourth argument, or the high word of a
     // second 32-bit one, from r15's word, which must exist even where llc
     // leaves r15 unset because the part of the result it feeds goes unused.
@@ -47,7 +41,6 @@ std::vector<std::string> Lowerer::lower_all() {
     bx_sp_into_.clear();
     bx_copy_.clear();
     high_zero_ = {};
-    zero_compare_status_ = 0;
     labels_ = 0;
     bool falls_through = false;
     // Rules that take several instructions move at_ past them.
@@ -67,9 +60,6 @@ std::vector<std::string> Lowerer::lower_all() {
                     out.push_back("    " + op.text);
             if (falls_through)
                 reaches(statement.name, bx_is_sp_);
-            else
-                zero_compare_status_ = 0;
-            zero_compare_status_ |= zero_compare_status_into_[statement.name];
             flags_ = {};
             high_zero_ = {};
             bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
@@ -79,9 +69,12 @@ std::vector<std::string> Lowerer::lower_all() {
         if (section != "code")
             fail(statement.line, "instruction outside the code", statement.text);
         Emitter e(bx_is_sp_, bx_copy_);
-        bool shifts_zero_compare_status = watch_zero_compare_status(statement);
+        ZeroCompareStatus zero_compare_status = facts_.zero_compare_status[at_];
+        if (zero_compare_status == ZeroCompareStatus::read)
+            fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
         const Form& form = instruction(statement, e);
-        if (shifts_zero_compare_status)
+        // rra took that status word's C into the carry flag.
+        if (zero_compare_status == ZeroCompareStatus::shifted)
             flags_.c = Carry::unknown;
         bx_is_sp_ = e.bx_is_sp();
         bx_copy_ = e.bx_copy();
@@ -121,7 +114,8 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
         fail(statement.line, "unknown operand form", statement.text);
     const Operand* destination = in.operands.empty() ? nullptr : &in.operands.back();
     high_byte_needed_ = in.width == Width::word || destination == nullptr ||
-                        destination->mode != Mode::reg || high_byte_read_later(destination->reg);
+                        destination->mode != Mode::reg ||
+                        (facts_.high_byte_read_later[at_] & (1u << destination->reg));
     // SI, DI and BP have no byte form: their byte writes go through BX whole.
     high_byte_zero_ = in.width == Width::byte && destination != nullptr &&
                       destination->mode == Mode::reg && destination->reg >= 0 &&
@@ -130,6 +124,15 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
                        x86::has_byte_form(map_.x86[static_cast<size_t>(destination->reg)]));
     size_t first_statement = at_;
     require_carry(first.carry_in, statement, e);
+    for (const Idiom& idiom : idioms()) {
+        size_t length = idiom.match(statements_, at_);
+        if (length == 0 || !(this->*idiom.handler)(statement, length, e))
+            continue;
+        // Nothing is known of the flags, nor of the high bytes, after it.
+        flags_ = {};
+        high_zero_ = {};
+        return first;
+    }
     for (const Form& form : rows) {
         Flags after = flags_after(form.effect, flags_);
         if (!(this->*form.handler)(form, statement, in, e, after))
@@ -141,73 +144,6 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
         return form;
     }
     fail(statement.line, "unknown instruction", statement.text);
-}
-
-bool Lowerer::watch_zero_compare_status(const Statement& statement) {
-    uint16_t& held = zero_compare_status_;
-    Instruction in = as_core(statement.instruction);
-    const Form* form = form_of(in);
-    if (held == 0 || form == nullptr)
-        return false;
-    auto bit = [](int reg) { return reg >= 0 ? static_cast<uint16_t>(1u << reg) : uint16_t{0}; };
-    auto refuse = [&] {
-        fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
-    };
-    const uint16_t call_clobbered = 0xF800; // r11 to r15
-    bool one_register =
-        !in.operands.empty() && in.operands.back().mode == Mode::reg && in.width == Width::word;
-    if (in.opcode == "rra" && one_register && (held & bit(in.operands[0].reg))) {
-        held &= static_cast<uint16_t>(~bit(in.operands[0].reg));
-        return true;
-    }
-    if (in.opcode == "mov" && one_register && in.operands[0].mode == Mode::reg &&
-        (held & bit(in.operands[0].reg))) {
-        held |= bit(in.operands[1].reg);
-        return false;
-    }
-    for (size_t i = 0; i < in.operands.size(); ++i) {
-        const Operand& operand = in.operands[i];
-        bool written_alone = i + 1 == in.operands.size() && operand.mode == Mode::reg &&
-                             form->destination == Access::write;
-        if ((held & bit(operand.reg)) && !written_alone)
-            refuse();
-    }
-    if (!in.operands.empty() && in.operands.back().mode == Mode::reg &&
-        form->destination == Access::write)
-        held &= static_cast<uint16_t>(~bit(in.operands.back().reg));
-    // A call or return ends the copies in r11 to r15, which are not read
-    // across it: llc masks the copy where it makes it, never hands it on.
-    if (form->flow == Flow::call) {
-        held &= static_cast<uint16_t>(~call_clobbered);
-    } else if (form->flow == Flow::ret) {
-        held = 0;
-    } else if (is_jump(*form)) {
-        std::vector<std::string> targets = jump_targets(in.operands[0]);
-        if (targets.empty())
-            refuse();
-        for (const std::string& target : targets)
-            zero_compare_status_into_[target] |= held;
-    }
-    return false;
-}
-
-std::vector<std::string> Lowerer::jump_targets(const Operand& target) const {
-    if (target.mode == Mode::label || target.mode == Mode::imm)
-        return {target.value};
-    auto table = labels_at_.find(target.value);
-    if (target.mode != Mode::indexed || table == labels_at_.end())
-        return {};
-    std::vector<std::string> entries;
-    for (size_t i = table->second + 1;
-         i < statements_.size() && statements_[i].kind == Statement::Kind::directive &&
-         statements_[i].name == ".short";
-         ++i) {
-        std::string entry = nasm_name(statements_[i].rest);
-        if (labels_at_.count(entry) == 0)
-            return {};
-        entries.push_back(entry);
-    }
-    return entries;
 }
 
 void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t first_statement) {
@@ -231,6 +167,16 @@ void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t f
         std::stoi(in.operands[0].value) < 256;
     high_zero_[static_cast<size_t>(d.reg)] =
         in.width == Width::byte ? high_byte_needed_ || high_byte_zero_ : small_constant;
+}
+
+void Lowerer::require_carry(CarryIn carry_in, const Statement& statement, Emitter& e) {
+    if (carry_in == CarryIn::none)
+        return;
+    if (flags_.c == Carry::unknown || flags_.c == Carry::not_zero)
+        fail(statement.line, "the carry it reads is not known here", statement.text);
+    Carry wanted = carry_in == CarryIn::same ? Carry::same : Carry::inverted;
+    if (flags_.c != wanted)
+        e.emit(x86::plain("cmc"));
 }
 
 std::string lower(const std::vector<Statement>& statements) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "emitter.h"
+#include "facts.h"
 #include "flags.h"
 #include "forms.h"
 #include "msp430_syntax.h"
@@ -19,11 +20,22 @@ namespace msp430 {
 
 class Lowerer {
   public:
-    explicit Lowerer(const std::vector<Statement>& statements) : statements_(statements) {}
+    explicit Lowerer(const std::vector<Statement>& statements)
+        : statements_(statements), facts_(analyse(statements)) {}
 
     // Two passes: the first finds the labels that every way in reaches with
     // BX holding SP, the second writes the code and uses that.
     std::string run();
+
+    // ---- Handlers of the idioms' table ----
+
+    // mov r1, rX then add #n, rX, whose flags nothing reads: the address of
+    // a stack slot, one LEA. Declines where rX lives in its slot.
+    bool stack_slot_address(const Statement& statement, size_t length, Emitter& e);
+    // mov r2, rX, then rra rX k times and and #1, rX: rX is bit k of the
+    // status word, C, Z or N. The x86 flags then are not the MSP430's, which
+    // sets them from the and.
+    bool status_bit(const Statement& statement, size_t length, Emitter& e);
 
     // ---- Handlers, named by the rows of the form table ----
 
@@ -33,11 +45,7 @@ class Lowerer {
     // bic: dst &= ~src, the source inverted by nasm or in BX.
     bool clear_bits(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
                     Flags& after);
-    // mov r1, rX then add #n, rX, whose flags nothing reads: the address of
-    // a stack slot, one LEA. Declines when the instructions are not so.
-    bool stack_address(const Form& form, const Statement& statement, const Instruction& in,
-                       Emitter& e, Flags& after);
-    // mov r2, dst: the status word, or one bit of it. Declines other moves.
+    // mov r2, dst: the status word. Declines other moves.
     bool read_status(const Form& form, const Statement& statement, const Instruction& in,
                      Emitter& e, Flags& after);
     // and, bis or bic with the status word as the source (bic r2, dst: dst
@@ -125,25 +133,13 @@ class Lowerer {
     // other step leaves them unknown.
     void step_autoincrement(const Operand& source, Width width, Emitter& e);
 
-    // ---- What later instructions read ----
-
-    // True when some later instruction reads the flag the test names before
-    // an instruction sets the flags again or control leaves the straight line.
-    template <typename Reads> bool read_later(Reads reads) const;
-    static bool reads_status(const Instruction& next);
-    bool carry_read_later() const;
-    bool any_flag_read_later() const;
-
+    // The x86 carry made to stand as the form needs it, or the instruction
+    // refused where the MSP430's is not known.
     void require_carry(CarryIn carry_in, const Statement& statement, Emitter& e);
 
-    // How an instruction uses the high byte of a register.
-    enum class HighByte { unused, read, defined };
-    static HighByte high_byte_use(const Instruction& raw, int reg);
-
-    // Whether some path from the next statement may read the high byte of a
-    // register before an instruction defines all of it; calls read r12-r15
-    // and return r12-r15, and anything not understood counts as a read.
-    bool high_byte_read_later(int reg) const;
+    // What instructions after this one read of the flags.
+    bool carry_read_later() const { return facts_.carry_read_later[at_]; }
+    bool any_flag_read_later() const { return facts_.flag_read_later[at_]; }
 
     // ---- Parts of the handlers ----
 
@@ -174,25 +170,8 @@ class Lowerer {
     // autoincremented.
     Place destination(const Statement& statement, const Operand& operand);
 
-    // mov r2, rX, then rra rX k times and and #1, rX: rX is bit k of the
-    // status word, C, Z or N. The x86 flags then are not the MSP430's, which
-    // sets them from the and. False when the instructions are not so.
-    bool read_status_bit(const Statement& statement, const Operand& operand, Emitter& e);
-
-    // A status word copied after cmp #0 (tst) holds in bit 0 the C that
-    // compare always sets, which llc takes there for an and's C (not Z)
-    // and masks out as a result. The registers holding such a copy are
-    // followed along every path: each may be copied, or shifted by rra,
-    // which takes Z into bit 0 and that C into the carry flag, then not
-    // known; any other read of one is refused. True when the statement is
-    // that rra.
-    bool watch_zero_compare_status(const Statement& statement);
-
-    // Where a jump may go: its label, or each entry of the jump table it
-    // goes through (br TABLE(rN)); none where that is not known.
-    std::vector<std::string> jump_targets(const Operand& target) const;
-
     const std::vector<Statement>& statements_;
+    const Facts facts_;
     size_t at_ = 0;
     std::set<std::string> functions_;
     std::set<std::string> defined_;
@@ -204,9 +183,6 @@ class Lowerer {
     bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
     bool high_byte_zero_ = false;      // the destination's high byte is zero and stays so
     std::array<bool, 16> high_zero_{}; // by MSP430 register, in its x86 register or slot
-    uint16_t zero_compare_status_ = 0; // by bit, the registers holding that status word
-    std::map<std::string, uint16_t> zero_compare_status_into_; // label: those held on a way in
-    std::map<std::string, size_t> labels_at_;
     std::set<std::string> referenced_;       // names used other than as jump targets
     std::map<std::string, bool> bx_sp_into_; // label: every way in so far has BX = SP
     std::set<std::string> bx_sp_at_;         // labels reached only with BX = SP
