@@ -43,8 +43,7 @@ std::set<std::string> Lowerer::undefined_names() {
     };
     for (const Statement& statement : statements_) {
         if (statement.kind == Statement::Kind::directive &&
-                 (statement.name == ".short" || statement.name == ".long" ||
-                  statement.name == ".byte"))
+            (statement.name == ".short" || statement.name == ".long" || statement.name == ".byte"))
             names_in(nasm_expression(statement.rest, statement.line));
         else if (statement.kind == Statement::Kind::instruction && !is_jump_instruction(statement))
             for (const Operand& operand : statement.instruction.operands)

@@ -210,8 +210,8 @@ void follow_zero_compare_status(const std::vector<Statement>& statements, const 
         } else if (form->flow == Flow::ret) {
             held = 0;
         } else if (is_jump(*form) && held != 0) {
-            std::vector<std::string> targets = jump_targets(in.operands[0], statements,
-                                                            facts.labels_at);
+            std::vector<std::string> targets =
+                jump_targets(in.operands[0], statements, facts.labels_at);
             if (targets.empty())
                 uses[i] = ZeroCompareStatus::read;
             for (const std::string& target : targets)

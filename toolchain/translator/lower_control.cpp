@@ -22,7 +22,8 @@ bool Lowerer::call(const Form&, const Statement& statement, const Instruction& i
             fail(statement.line, "a call whose operands are in r8 to r11", statement.text);
         // What neither defines would end as an undefined name in nasm.
         if (!defined_.count(operand.value) && !is_runtime_entry(operand.value))
-            fail(statement.line, "a call to a name that neither the program nor the runtime defines",
+            fail(statement.line,
+                 "a call to a name that neither the program nor the runtime defines",
                  statement.text);
         e.emit(x86::call(operand.value));
         return true;

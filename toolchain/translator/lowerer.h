@@ -183,7 +183,7 @@ class Lowerer {
     bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
     bool high_byte_zero_ = false;      // the destination's high byte is zero and stays so
     std::array<bool, 16> high_zero_{}; // by MSP430 register, in its x86 register or slot
-    std::set<std::string> referenced_;       // names used other than as jump targets
+    std::set<std::string> referenced_; // names used other than as jump targets
     std::map<std::string, bool> bx_sp_into_; // label: every way in so far has BX = SP
     std::set<std::string> bx_sp_at_;         // labels reached only with BX = SP
     int labels_ = 0;
