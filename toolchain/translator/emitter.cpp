@@ -8,62 +8,63 @@ std::string size_word(Width width) {
 
 namespace {
 
-bool is_copied(const std::string& reg) {
-    for (const char* copied : {"ax", "cx", "dx", "si", "di", "bp"})
-        if (reg == copied)
-            return true;
-    return false;
+// The register an operand's text names, where BX may hold a copy of it.
+std::optional<x86::Reg> copied(const std::string& operand) {
+    std::optional<x86::Reg> reg = x86::named(operand);
+    if (reg == x86::Reg::bx || reg == x86::Reg::sp)
+        return std::nullopt;
+    return reg;
 }
 
 } // namespace
 
 void Emitter::emit(const x86::Op& op) {
     const std::string load = "mov bx, ";
-    if (!bx_copy_.empty() && op.text == load + bx_copy_)
+    if (bx_copy_ && op.text == load + x86::name(*bx_copy_))
         return;
     lines.push_back("    " + op.text);
     if (op.writes_bx || op.moves_sp)
         bx_sp_depth_ = -1;
     if (op.writes_unnamed || op.writes_bx)
-        bx_copy_.clear();
+        bx_copy_.reset();
     for (const std::string& written : op.writes)
         forget_copy_written(written);
-    std::string copied = op.text.substr(std::min(load.size(), op.text.size()));
-    if (op.text.rfind(load, 0) == 0 && is_copied(copied))
-        bx_copy_ = copied;
-    else if (op.writes.size() == 1 && is_copied(op.writes[0]) &&
+    std::optional<x86::Reg> loaded = copied(op.text.substr(std::min(load.size(), op.text.size())));
+    if (op.text.rfind(load, 0) == 0 && loaded)
+        bx_copy_ = loaded;
+    else if (op.writes.size() == 1 && copied(op.writes[0]) &&
              op.text == "mov " + op.writes[0] + ", bx")
-        bx_copy_ = op.writes[0];
+        bx_copy_ = copied(op.writes[0]);
 }
 
 void Emitter::forget_copy_written(const std::string& operand) {
-    if (!bx_copy_.empty() && (operand == bx_copy_ || operand == x86::low_byte(bx_copy_) ||
-                              operand == x86::high_byte(bx_copy_)))
-        bx_copy_.clear();
+    if (bx_copy_ && (operand == x86::name(*bx_copy_) || operand == x86::low_byte(*bx_copy_) ||
+                     operand == x86::high_byte(*bx_copy_)))
+        bx_copy_.reset();
 }
 
 // The label is reached by jumps from lines before it, with BX as it was
 // there.
 void Emitter::label(const std::string& name) {
     lines.push_back(name + ":");
-    bx_copy_.clear();
+    bx_copy_.reset();
 }
 
-void Emitter::hold(const std::string& operand) {
-    lines.push_back("    push " + operand);
+void Emitter::hold(const x86::Arg& operand) {
+    lines.push_back("    push " + operand.text);
     ++depth_;
 }
 
-void Emitter::release(const std::string& operand) {
-    lines.push_back("    pop " + operand);
-    forget_copy_written(operand);
-    if (operand == "bx")
-        bx_copy_.clear();
+void Emitter::release(const x86::Arg& operand) {
+    lines.push_back("    pop " + operand.text);
+    forget_copy_written(operand.text);
+    if (operand.text == "bx")
+        bx_copy_.reset();
     --depth_;
 }
 
 std::string Emitter::memory(const Place& place, Width width) {
-    std::string base = place.base;
+    std::string base = place.base ? x86::name(*place.base) : "";
     int stack_depth = depth_;
     if (place.needs_bx()) {
         if (place.bx_source == "sp" && bx_sp_depth_ >= 0) {
@@ -83,9 +84,8 @@ std::string Emitter::memory(const Place& place, Width width) {
     return size_word(width) + " [" + (address.empty() ? "0" : address) + "]";
 }
 
-std::string spare_register(const Place& a, const Place& b, Width width,
-                           const Statement& statement) {
-    for (const char* reg : {"ax", "cx", "dx", "si", "di"}) {
+x86::Reg spare_register(const Place& a, const Place& b, Width width, const Statement& statement) {
+    for (x86::Reg reg : {x86::Reg::ax, x86::Reg::cx, x86::Reg::dx, x86::Reg::si, x86::Reg::di}) {
         if (width == Width::byte && !x86::has_byte_form(reg))
             continue;
         if (!a.names(reg) && !b.names(reg))

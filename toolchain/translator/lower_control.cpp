@@ -31,7 +31,7 @@ bool Lowerer::call(const Form&, const Statement& statement, const Instruction& i
     Place s = place(operand, statement);
     if (operand.mode == Mode::autoinc)
         fail(statement.line, "unknown operand form", statement.text);
-    e.emit(x86::call(s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::word)));
+    e.emit(x86::call(s.kind == Place::Kind::reg ? x86::name(s.reg) : e.memory(s, Width::word)));
     return true;
 }
 
@@ -67,7 +67,8 @@ bool Lowerer::branch(const Form& form, const Statement& statement, const Instruc
     if (operand.mode == Mode::label || operand.mode == Mode::autoinc)
         fail(statement.line, "unknown operand form", statement.text);
     Place s = place(operand, statement);
-    e.emit(x86::jump(form.x86, s.kind == Place::Kind::reg ? s.reg : e.memory(s, Width::word)));
+    e.emit(x86::jump(form.x86,
+                     s.kind == Place::Kind::reg ? x86::name(s.reg) : e.memory(s, Width::word)));
     return true;
 }
 

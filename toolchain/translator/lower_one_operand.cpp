@@ -39,7 +39,7 @@ bool Lowerer::swap_bytes(const Form&, const Statement& statement, const Instruct
         e.emit(x86::exchange("bl", "bh"));
         e.emit(x86::op("mov", target, "bx"));
     } else {
-        std::string spare = spare_register(d, d, Width::byte, statement);
+        x86::Reg spare = spare_register(d, d, Width::byte, statement);
         e.hold(spare);
         std::string target = e.memory(d, Width::word);
         e.emit(x86::op("mov", spare, target));
@@ -53,10 +53,11 @@ bool Lowerer::swap_bytes(const Form&, const Statement& statement, const Instruct
 bool Lowerer::sign_extend(const Form&, const Statement& statement, const Instruction& in,
                           Emitter& e, Flags&) {
     Place d = destination(statement, in.operands[0]);
-    if (d.kind == Place::Kind::reg && d.reg == "ax") {
+    if (d.kind == Place::Kind::reg && d.reg == x86::Reg::ax) {
         e.emit(x86::plain("cbw"));
     } else {
-        std::string target = d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word);
+        std::string target =
+            d.kind == Place::Kind::reg ? x86::name(d.reg) : e.memory(d, Width::word);
         e.emit(x86::exchange("ax", target));
         e.emit(x86::plain("cbw"));
         e.emit(x86::exchange("ax", target));
@@ -86,7 +87,7 @@ bool Lowerer::pop(const Form&, const Statement& statement, const Instruction& in
     Place d = destination(statement, in.operands[0]);
     if (d.stack)
         fail(statement.line, "unknown operand form", statement.text);
-    e.emit(x86::pop(d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word)));
+    e.emit(x86::pop(d.kind == Place::Kind::reg ? x86::name(d.reg) : e.memory(d, Width::word)));
     return true;
 }
 

@@ -8,8 +8,8 @@ namespace msp430 {
 bool Lowerer::stack_slot_address(const Statement& statement, size_t, Emitter& e) {
     const Instruction& in = statement.instruction;
     const Instruction& next = statements_[at_ + 1].instruction;
-    std::string held = reg_of(in.operands[1].reg, statement);
-    if (held.empty() || facts_.flag_read_later[at_ + 1])
+    std::optional<x86::Reg> held = reg_of(in.operands[1].reg, statement);
+    if (!held || facts_.flag_read_later[at_ + 1])
         return false;
     ++at_;
     Place slot;
@@ -18,7 +18,7 @@ bool Lowerer::stack_slot_address(const Statement& statement, size_t, Emitter& e)
     slot.stack = true;
     slot.bx_source = "sp";
     std::string address = e.memory(slot, Width::word);
-    e.emit(x86::op("lea", held, address.substr(address.find('['))));
+    e.emit(x86::op("lea", *held, address.substr(address.find('['))));
     return true;
 }
 
@@ -34,17 +34,18 @@ bool Lowerer::read_status(const Form&, const Statement& statement, const Instruc
     if (flags_.c_after_zero_compare && in.operands[1].mode != Mode::reg)
         fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
     if (!d.needs_bx()) {
-        e.emit(x86::op("mov", d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word), "bx"));
+        e.emit(x86::op(
+            "mov", d.kind == Place::Kind::reg ? x86::name(d.reg) : e.memory(d, Width::word), "bx"));
         return true;
     }
-    std::string spare;
+    std::optional<x86::Reg> spare;
     Place s;
     s.kind = Place::Kind::reg;
-    s.reg = "bx";
-    s.refs = {"bx"};
+    s.reg = x86::Reg::bx;
+    s.refs = {x86::Reg::bx};
     Place held = hold_spare(s, d, Width::word, statement, e, spare);
     e.emit(x86::op("mov", e.memory(d, Width::word), held.reg));
-    e.release(spare);
+    e.release(*spare);
     return true;
 }
 
@@ -58,16 +59,16 @@ bool Lowerer::status_source(const Form& form, const Statement& statement, const 
     status_word_in_bx(statement, e);
     Place s;
     s.kind = Place::Kind::reg;
-    s.reg = "bx";
-    s.refs = {"bx"};
-    std::string spare;
+    s.reg = x86::Reg::bx;
+    s.refs = {x86::Reg::bx};
+    std::optional<x86::Reg> spare;
     if (needs_holder_besides_bx(d, in.width))
         s = hold_spare(s, d, in.width, statement, e, spare);
     if (std::string(form.opcode) == "bic")
         e.emit(x86::op("not", s.reg));
     operate(form, statement, in.width, s, d, e, after);
-    if (!spare.empty())
-        e.release(spare);
+    if (spare)
+        e.release(*spare);
     return true;
 }
 
@@ -109,7 +110,7 @@ bool Lowerer::status_bit(const Statement& statement, size_t length, Emitter& e) 
     if (skip == nullptr)
         fail(statement.line, "the flags it reads are not known here", statement.text);
     Place d = place(operand, statement);
-    std::string target = d.kind == Place::Kind::reg ? d.reg : e.memory(d, Width::word);
+    std::string target = d.kind == Place::Kind::reg ? x86::name(d.reg) : e.memory(d, Width::word);
     std::string label = "_.status" + std::to_string(++labels_);
     e.emit(x86::op("mov", target, "0"));
     e.emit(x86::jump(skip, label));

@@ -49,13 +49,13 @@ bool Lowerer::clear_bits(const Form& form, const Statement& statement, const Ins
     }
     if (in.operands[0].mode == Mode::autoinc)
         fail(statement.line, "unknown operand form", statement.text);
-    std::string spare;
+    std::optional<x86::Reg> spare;
     s = needs_holder_besides_bx(d, in.width) ? hold_spare(s, d, in.width, statement, e, spare)
                                              : load_into_bx(s, in.width, e);
     e.emit(x86::op("not", s.reg));
     operate(form, statement, in.width, s, d, e, after);
-    if (!spare.empty())
-        e.release(spare);
+    if (spare)
+        e.release(*spare);
     return true;
 }
 
@@ -103,8 +103,8 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         e.emit(x86::op("mov", d.reg, s.reg));
         return;
     }
-    if (d_lacks_byte && s.kind == Place::Kind::imm && d.reg != "sp" && on_low_byte_alone(form) &&
-        (move || !any_flag_read_later()) &&
+    if (d_lacks_byte && s.kind == Place::Kind::imm && d.reg != x86::Reg::sp &&
+        on_low_byte_alone(form) && (move || !any_flag_read_later()) &&
         (move || !high_byte_needed_ || std::string(form.x86) == "and")) {
         // A constant and a byte of SI, DI or BP, where the high byte comes
         // out zero or is not read: the word operation makes the same low
@@ -117,25 +117,25 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
     }
     // A byte of SI, DI or BP read through AL: XCHG with AX is one byte, and
     // a second one puts both back, where the other operand needs neither.
-    auto swaps_into_al = [&](const std::string& spare) {
-        return s_lacks_byte && spare == "ax" && !d.names(s.reg) && d.reg != s.reg;
+    auto swaps_into_al = [&](x86::Reg spare) {
+        return s_lacks_byte && spare == x86::Reg::ax && !d.names(s.reg) && d.reg != s.reg;
     };
     if (d_lacks_byte) {
         // A byte operation on SI, DI, BP or SP goes through BL.
-        std::string spare;
+        std::optional<x86::Reg> spare;
         std::string source;
         bool swap = false;
         if (s.needs_bx() || s_lacks_byte) {
             spare = spare_register(s, d, Width::byte, statement);
-            swap = swaps_into_al(spare);
+            swap = swaps_into_al(*spare);
             if (swap) {
                 e.emit(x86::exchange("ax", s.reg));
             } else {
-                e.hold(spare);
-                e.emit(x86::op("mov", s_lacks_byte ? spare : x86::low_byte(spare),
-                               s_lacks_byte ? s.reg : e.memory(s, Width::byte)));
+                e.hold(*spare);
+                e.emit(x86::op("mov", s_lacks_byte ? x86::name(*spare) : x86::low_byte(*spare),
+                               s_lacks_byte ? x86::name(s.reg) : e.memory(s, Width::byte)));
             }
-            source = x86::low_byte(spare);
+            source = x86::low_byte(*spare);
         } else {
             source = s.is_mem() ? e.memory(s, Width::byte) : direct_text(s, width);
         }
@@ -149,8 +149,8 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         }
         if (swap)
             e.emit(x86::exchange("ax", s.reg));
-        else if (!spare.empty())
-            e.release(spare);
+        else if (spare)
+            e.release(*spare);
         return;
     }
 
@@ -181,18 +181,18 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
     } else if (!d.needs_bx()) {
         // The source goes through BX.
         e.emit(x86::op("mov", s_lacks_byte ? "bx" : value_reg,
-                       s_lacks_byte ? s.reg : e.memory(s, width)));
+                       s_lacks_byte ? x86::name(s.reg) : e.memory(s, width)));
         std::string target = e.memory(d, width);
         apply(target, value_reg);
-    } else if (std::string spare = spare_register(s, d, width, statement); swaps_into_al(spare)) {
+    } else if (x86::Reg spare = spare_register(s, d, width, statement); swaps_into_al(spare)) {
         e.emit(x86::exchange("ax", s.reg));
         apply(e.memory(d, width), "al");
         e.emit(x86::exchange("ax", s.reg));
     } else {
         e.hold(spare);
-        std::string spare_text = byte ? x86::low_byte(spare) : spare;
-        e.emit(x86::op("mov", s_lacks_byte ? spare : spare_text,
-                       s_lacks_byte ? s.reg : e.memory(s, width)));
+        std::string spare_text = byte ? x86::low_byte(spare) : x86::name(spare);
+        e.emit(x86::op("mov", s_lacks_byte ? x86::name(spare) : spare_text,
+                       s_lacks_byte ? x86::name(s.reg) : e.memory(s, width)));
         std::string target = e.memory(d, width);
         apply(target, spare_text);
         e.release(spare);
@@ -208,8 +208,8 @@ Place Lowerer::load_into_bx(const Place& s, Width width, Emitter& e) {
         e.emit(x86::op("mov", width == Width::byte ? "bl" : "bx", e.memory(s, width)));
     Place bx;
     bx.kind = Place::Kind::reg;
-    bx.reg = "bx";
-    bx.refs = {"bx"};
+    bx.reg = x86::Reg::bx;
+    bx.refs = {x86::Reg::bx};
     return bx;
 }
 
@@ -219,18 +219,19 @@ bool Lowerer::needs_holder_besides_bx(const Place& d, Width width) const {
 }
 
 Place Lowerer::hold_spare(const Place& s, const Place& d, Width width, const Statement& statement,
-                          Emitter& e, std::string& spare) {
-    spare = spare_register(s, d, width, statement);
-    e.hold(spare);
+                          Emitter& e, std::optional<x86::Reg>& spare) {
+    x86::Reg reg = spare_register(s, d, width, statement);
+    spare = reg;
+    e.hold(reg);
     if (s.kind == Place::Kind::reg)
-        e.emit(x86::op("mov", spare, s.reg));
+        e.emit(x86::op("mov", reg, s.reg));
     else
-        e.emit(x86::op("mov", width == Width::byte ? x86::low_byte(spare) : spare,
+        e.emit(x86::op("mov", width == Width::byte ? x86::low_byte(reg) : x86::name(reg),
                        e.memory(s, width)));
     Place held;
     held.kind = Place::Kind::reg;
-    held.reg = spare;
-    held.refs = {spare};
+    held.reg = reg;
+    held.refs = {reg};
     return held;
 }
 

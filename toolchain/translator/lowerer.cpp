@@ -39,7 +39,7 @@ std::vector<std::string> Lowerer::lower_all() {
     std::string section = "code";
     out.push_back("section .text");
     bx_sp_into_.clear();
-    bx_copy_.clear();
+    bx_copy_.reset();
     high_zero_ = {};
     labels_ = 0;
     bool falls_through = false;
@@ -63,7 +63,7 @@ std::vector<std::string> Lowerer::lower_all() {
             flags_ = {};
             high_zero_ = {};
             bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
-            bx_copy_.clear();
+            bx_copy_.reset();
             continue;
         }
         if (section != "code")
@@ -90,8 +90,8 @@ std::vector<x86::Op> Lowerer::slot_exchanges() {
     std::vector<x86::Op> ops;
     for (int reg : map_.exchanged) {
         slots_.insert(reg);
-        ops.push_back(
-            x86::exchange(map_.x86[static_cast<size_t>(reg)], "[" + slot_name(reg) + "]"));
+        ops.push_back(x86::exchange(x86::name(*map_.x86[static_cast<size_t>(reg)]),
+                                    "[" + slot_name(reg) + "]"));
     }
     return ops;
 }
@@ -121,7 +121,7 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
                       destination->mode == Mode::reg && destination->reg >= 0 &&
                       high_zero_[static_cast<size_t>(destination->reg)] &&
                       (!map_.in_register(destination->reg) ||
-                       x86::has_byte_form(map_.x86[static_cast<size_t>(destination->reg)]));
+                       x86::has_byte_form(*map_.x86[static_cast<size_t>(destination->reg)]));
     size_t first_statement = at_;
     require_carry(first.carry_in, statement, e);
     for (const Idiom& idiom : idioms()) {

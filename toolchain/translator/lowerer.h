@@ -112,7 +112,9 @@ class Lowerer {
 
     // ---- Places ----
 
-    std::string reg_of(int reg, const Statement& statement);
+    // The x86 register that holds an MSP430 register; none where it lives
+    // in its slot.
+    std::optional<x86::Reg> reg_of(int reg, const Statement& statement);
 
     Place place(const Operand& operand, const Statement& statement);
 
@@ -156,7 +158,7 @@ class Lowerer {
     // for the instruction and named in spare.
     bool needs_holder_besides_bx(const Place& d, Width width) const;
     Place hold_spare(const Place& s, const Place& d, Width width, const Statement& statement,
-                     Emitter& e, std::string& spare);
+                     Emitter& e, std::optional<x86::Reg>& spare);
 
     // The status word in BX: C in bit 0, Z in 1, N in 2, V in 8, built by
     // LEA, which leaves the flags as they are.
@@ -179,7 +181,7 @@ class Lowerer {
     RegisterMap map_ = RegisterMap::for_function("", {});
     Flags flags_;
     bool bx_is_sp_ = false;
-    std::string bx_copy_;              // the register BX holds a copy of
+    std::optional<x86::Reg> bx_copy_;  // the register BX holds a copy of
     bool high_byte_needed_ = true;     // a byte written to the destination clears its high byte
     bool high_byte_zero_ = false;      // the destination's high byte is zero and stays so
     std::array<bool, 16> high_zero_{}; // by MSP430 register, in its x86 register or slot

@@ -5,13 +5,13 @@
 
 namespace msp430 {
 
-std::string Lowerer::reg_of(int reg, const Statement& statement) {
+std::optional<x86::Reg> Lowerer::reg_of(int reg, const Statement& statement) {
     if (reg == 0 || reg == sr || reg == 3)
         fail(statement.line, "unknown use of a special register", statement.text);
     if (map_.in_register(reg))
         return map_.x86[static_cast<size_t>(reg)];
     slots_.insert(reg);
-    return "";
+    return std::nullopt;
 }
 
 Place Lowerer::place(const Operand& operand, const Statement& statement) {
@@ -26,11 +26,11 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
         p.value = operand.value;
         return p;
     case Mode::reg: {
-        std::string held = reg_of(operand.reg, statement);
-        if (!held.empty()) {
+        std::optional<x86::Reg> held = reg_of(operand.reg, statement);
+        if (held) {
             p.kind = Place::Kind::reg;
-            p.reg = held;
-            p.refs = {held};
+            p.reg = *held;
+            p.refs = {*held};
         } else {
             p.kind = Place::Kind::mem;
             p.value = slot_name(operand.reg);
@@ -40,18 +40,18 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
     }
     case Mode::indexed:
     case Mode::autoinc: {
-        std::string held = reg_of(operand.reg, statement);
+        std::optional<x86::Reg> held = reg_of(operand.reg, statement);
         p.kind = Place::Kind::mem;
         p.value = operand.value;
         p.stack = operand.reg == sp;
-        if (x86::can_be_base(held)) {
+        if (held && x86::can_be_base(*held)) {
             p.base = held;
         } else {
-            p.bx_source = held.empty() ? "word [" + slot_name(operand.reg) + "]" : held;
-            p.refs.push_back("bx");
+            p.bx_source = held ? x86::name(*held) : "word [" + slot_name(operand.reg) + "]";
+            p.refs.push_back(x86::Reg::bx);
         }
-        if (!held.empty())
-            p.refs.push_back(held);
+        if (held)
+            p.refs.push_back(*held);
         return p;
     }
     case Mode::label:
@@ -63,7 +63,7 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
 std::string Lowerer::direct_text(const Place& p, Width width) {
     if (p.kind == Place::Kind::imm)
         return p.value;
-    return width == Width::byte ? x86::low_byte(p.reg) : p.reg;
+    return width == Width::byte ? x86::low_byte(p.reg) : x86::name(p.reg);
 }
 
 void Lowerer::clear_high_byte(const Place& d, Emitter& e) {
@@ -79,12 +79,13 @@ void Lowerer::step_autoincrement(const Operand& source, Width width, Emitter& e)
     if (source.mode != Mode::autoinc)
         return;
     std::string step = width == Width::byte ? "1" : "2";
-    std::string held = map_.x86[static_cast<size_t>(source.reg)];
-    if (x86::can_be_base(held)) {
-        e.emit(x86::op("lea", held, "[" + held + "+" + step + "]"));
+    std::optional<x86::Reg> held = map_.x86[static_cast<size_t>(source.reg)];
+    if (held && x86::can_be_base(*held)) {
+        std::string base = x86::name(*held);
+        e.emit(x86::op("lea", base, "[" + base + "+" + step + "]"));
         return;
     }
-    std::string target = held.empty() ? "word [" + slot_name(source.reg) + "]" : held;
+    std::string target = held ? x86::name(*held) : "word [" + slot_name(source.reg) + "]";
     e.emit(x86::op("add", target, step));
     flags_ = {};
 }

@@ -80,11 +80,11 @@ RegisterMap RegisterMap::for_function(const std::string& name, const std::vector
         return uses[static_cast<size_t>(a)] > uses[static_cast<size_t>(b)];
     });
     RegisterMap map;
-    map.x86[sp] = "sp";
-    map.x86[12] = "ax";
-    map.x86[13] = "dx";
-    map.x86[14] = "cx";
-    const char* held[] = {"si", "di", "bp"};
+    map.x86[sp] = x86::Reg::sp;
+    map.x86[12] = x86::Reg::ax;
+    map.x86[13] = x86::Reg::dx;
+    map.x86[14] = x86::Reg::cx;
+    const x86::Reg held[] = {x86::Reg::si, x86::Reg::di, x86::Reg::bp};
     size_t next = 0;
     for (; next < saved.size() && next < 3; ++next)
         map.x86[static_cast<size_t>(saved[next])] = held[next];

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "msp430_syntax.h"
+#include "x86.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,11 @@ std::string slot_name(int reg);
 // the two are exchanged at the entry and again at each return, so the
 // slot and the x86 register both hold what they would have.
 struct RegisterMap {
-    std::array<std::string, 16> x86{};
-    std::vector<int> exchanged; // held in x86 registers swapped with their slots
+    std::array<std::optional<x86::Reg>, 16> x86{}; // none: the register lives in its slot
+    std::vector<int> exchanged;                    // held in x86 registers swapped with their slots
 
     static RegisterMap for_function(const std::string& name, const std::vector<Statement>& body);
-    bool in_register(int reg) const { return !x86[static_cast<size_t>(reg)].empty(); }
+    bool in_register(int reg) const { return x86[static_cast<size_t>(reg)].has_value(); }
 };
 
 } // namespace msp430

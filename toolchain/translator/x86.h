@@ -3,10 +3,34 @@
 // register, and SP itself), and the x86 registers' byte forms.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace msp430::x86 {
+
+// The registers of the 8086 that the lowering names.
+enum class Reg { ax, bx, cx, dx, si, di, bp, sp };
+
+// As nasm spells it, word and bytes.
+std::string name(Reg reg);
+std::string low_byte(Reg reg);
+std::string high_byte(Reg reg);
+// The register a word operand's text names, if it names one of these.
+std::optional<Reg> named(const std::string& operand);
+
+bool has_byte_form(Reg reg);
+bool can_be_base(Reg reg);
+
+// An operand of an emitted instruction, as nasm reads it: a register, a
+// byte of one, memory or a value.
+struct Arg {
+    Arg(Reg reg) : text(name(reg)) {}
+    Arg(std::string operand) : text(std::move(operand)) {}
+    Arg(const char* operand) : text(operand) {}
+    std::string text;
+};
 
 struct Op {
     std::string text;                // as nasm reads it
@@ -17,23 +41,18 @@ struct Op {
 };
 
 // An instruction that writes its first operand: mov, add, lea, inc, ...
-Op op(const std::string& mnemonic, const std::string& destination, const std::string& source);
-Op op(const std::string& mnemonic, const std::string& destination);
+Op op(const std::string& mnemonic, const Arg& destination, const Arg& source);
+Op op(const std::string& mnemonic, const Arg& destination);
 // One that writes neither operand, only the flags: cmp, test.
-Op compare(const std::string& mnemonic, const std::string& a, const std::string& b);
-Op exchange(const std::string& a, const std::string& b);
+Op compare(const std::string& mnemonic, const Arg& a, const Arg& b);
+Op exchange(const Arg& a, const Arg& b);
 Op jump(const std::string& mnemonic, const std::string& label);
 // The callee may change BX.
-Op call(const std::string& target);
-Op push(const std::string& source);
-Op pop(const std::string& destination);
+Op call(const Arg& target);
+Op push(const Arg& source);
+Op pop(const Arg& destination);
 // One that names no operand and writes neither BX nor SP, if perhaps
 // another register: cbw, cmc, ret.
 Op plain(const std::string& mnemonic);
-
-bool has_byte_form(const std::string& reg);
-std::string low_byte(const std::string& reg);
-std::string high_byte(const std::string& reg);
-bool can_be_base(const std::string& reg);
 
 } // namespace msp430::x86
