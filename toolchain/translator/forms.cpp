@@ -1,6 +1,6 @@
 #include "forms.h"
 
-#include "lowerer.h"
+#include "handlers.h"
 
 #include <iterator>
 
@@ -14,7 +14,6 @@ using F = Flow;
 using K = CarryIn;
 using S = Shape;
 using X = Shortcut;
-using L = Lowerer;
 constexpr S two = S::source_destination;
 constexpr unsigned c = flag_c, z = flag_z, n = flag_n, v = flag_v, none = no_flags;
 
@@ -23,48 +22,48 @@ constexpr unsigned c = flag_c, z = flag_z, n = flag_n, v = flag_v, none = no_fla
 // their pattern does not fit.
 constexpr Form forms[] = {
 //   opcode  shape           .b     dst        sets   reads  x86 flags    carry in     flow     shortcut        handler            x86     after a subtract
-    {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::none,        &L::read_status,   "mov",  nullptr},
-    {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::clear,       &L::two_operand,   "mov",  nullptr},
-    {"add",  two,            true,  A::modify, true,  none,  E::add,      K::none,     F::next, X::count_up,    &L::two_operand,   "add",  nullptr},
-    {"addc", two,            true,  A::modify, true,  c,     E::add,      K::same,     F::next, X::none,        &L::two_operand,   "adc",  nullptr},
-    {"sub",  two,            true,  A::modify, true,  none,  E::subtract, K::none,     F::next, X::count_down,  &L::two_operand,   "sub",  nullptr},
-    {"subc", two,            true,  A::modify, true,  c,     E::subtract, K::inverted, F::next, X::none,        &L::two_operand,   "sbb",  nullptr},
-    {"cmp",  two,            true,  A::read,   true,  none,  E::subtract, K::none,     F::next, X::test_zero,   &L::two_operand,   "cmp",  nullptr},
-    {"and",  two,            true,  A::modify, true,  none,  E::logic,    K::none,     F::next, X::none,        &L::status_source, "and",  nullptr},
-    {"and",  two,            true,  A::modify, true,  none,  E::logic,    K::none,     F::next, X::none,        &L::two_operand,   "and",  nullptr},
-    {"bit",  two,            true,  A::read,   true,  none,  E::logic,    K::none,     F::next, X::none,        &L::two_operand,   "test", nullptr},
-    {"xor",  two,            true,  A::modify, true,  none,  E::exclusive,K::none,     F::next, X::none,        &L::two_operand,   "xor",  nullptr},
-    {"bis",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::status_source, "or",   nullptr},
-    {"bis",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::two_operand,   "or",   nullptr},
-    {"bic",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::status_source, "and",  nullptr},
-    {"bic",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &L::clear_bits,    "and",  nullptr},
+    {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::none,        &read_status,      "mov",  nullptr},
+    {"mov",  two,            true,  A::write,  false, none,  E::keep,     K::none,     F::next, X::clear,       &two_operand,      "mov",  nullptr},
+    {"add",  two,            true,  A::modify, true,  none,  E::add,      K::none,     F::next, X::count_up,    &two_operand,      "add",  nullptr},
+    {"addc", two,            true,  A::modify, true,  c,     E::add,      K::same,     F::next, X::none,        &two_operand,      "adc",  nullptr},
+    {"sub",  two,            true,  A::modify, true,  none,  E::subtract, K::none,     F::next, X::count_down,  &two_operand,      "sub",  nullptr},
+    {"subc", two,            true,  A::modify, true,  c,     E::subtract, K::inverted, F::next, X::none,        &two_operand,      "sbb",  nullptr},
+    {"cmp",  two,            true,  A::read,   true,  none,  E::subtract, K::none,     F::next, X::test_zero,   &two_operand,      "cmp",  nullptr},
+    {"and",  two,            true,  A::modify, true,  none,  E::logic,    K::none,     F::next, X::none,        &status_source,    "and",  nullptr},
+    {"and",  two,            true,  A::modify, true,  none,  E::logic,    K::none,     F::next, X::none,        &two_operand,      "and",  nullptr},
+    {"bit",  two,            true,  A::read,   true,  none,  E::logic,    K::none,     F::next, X::none,        &two_operand,      "test", nullptr},
+    {"xor",  two,            true,  A::modify, true,  none,  E::exclusive,K::none,     F::next, X::none,        &two_operand,      "xor",  nullptr},
+    {"bis",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &status_source,    "or",   nullptr},
+    {"bis",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &two_operand,      "or",   nullptr},
+    {"bic",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &status_source,    "and",  nullptr},
+    {"bic",  two,            true,  A::modify, false, none,  E::clobber,  K::none,     F::next, X::none,        &clear_bits,       "and",  nullptr},
     // clrc is bic #1, r2: only C changes, to 0, which CLC makes x86's too.
-    {"clrc", S::none,        false, A::none,   false, none,  E::keep,     K::none,     F::next, X::none,        &L::clear_carry,   "clc",  nullptr},
+    {"clrc", S::none,        false, A::none,   false, none,  E::keep,     K::none,     F::next, X::none,        &clear_carry,      "clc",  nullptr},
     // V is 0 after both forms of rra.
-    {"rra",  S::destination, true,  A::modify, true,  none,  E::add,      K::none,     F::next, X::none,        &L::shift,         "sar",  nullptr},
-    {"rrc",  S::destination, true,  A::modify, true,  c,     E::rotate,   K::same,     F::next, X::none,        &L::shift,         "rcr",  nullptr},
-    {"swpb", S::destination, false, A::modify, false, none,  E::keep,     K::none,     F::next, X::none,        &L::swap_bytes,    nullptr, nullptr},
+    {"rra",  S::destination, true,  A::modify, true,  none,  E::add,      K::none,     F::next, X::none,        &shift,            "sar",  nullptr},
+    {"rrc",  S::destination, true,  A::modify, true,  c,     E::rotate,   K::same,     F::next, X::none,        &shift,            "rcr",  nullptr},
+    {"swpb", S::destination, false, A::modify, false, none,  E::keep,     K::none,     F::next, X::none,        &swap_bytes,       nullptr, nullptr},
     // sxt reads only the low byte of its destination.
-    {"sxt",  S::destination, false, A::write,  true,  none,  E::clobber,  K::none,     F::next, X::none,        &L::sign_extend,   nullptr, nullptr},
-    {"push", S::source,      false, A::none,   false, none,  E::keep,     K::none,     F::next, X::none,        &L::push,          nullptr, nullptr},
-    {"pop",  S::destination, false, A::write,  false, none,  E::keep,     K::none,     F::next, X::none,        &L::pop,           nullptr, nullptr},
-    {"call", S::source,      false, A::none,   false, none,  E::clobber,  K::none,     F::call, X::none,        &L::call,          nullptr, nullptr},
-    {"ret",  S::none,        false, A::none,   false, none,  E::clobber,  K::none,     F::ret,  X::none,        &L::ret,           nullptr, nullptr},
-    {"jmp",  S::target,      false, A::none,   false, none,  E::keep,     K::none,     F::jump, X::none,        &L::jump,          "jmp",  "jmp"},
+    {"sxt",  S::destination, false, A::write,  true,  none,  E::clobber,  K::none,     F::next, X::none,        &sign_extend,      nullptr, nullptr},
+    {"push", S::source,      false, A::none,   false, none,  E::keep,     K::none,     F::next, X::none,        &push,             nullptr, nullptr},
+    {"pop",  S::destination, false, A::write,  false, none,  E::keep,     K::none,     F::next, X::none,        &pop,              nullptr, nullptr},
+    {"call", S::source,      false, A::none,   false, none,  E::clobber,  K::none,     F::call, X::none,        &call,             nullptr, nullptr},
+    {"ret",  S::none,        false, A::none,   false, none,  E::clobber,  K::none,     F::ret,  X::none,        &ret,              nullptr, nullptr},
+    {"jmp",  S::target,      false, A::none,   false, none,  E::keep,     K::none,     F::jump, X::none,        &jump,             "jmp",  "jmp"},
     // br src is mov src, pc: a jump to a label, a register's value or a word
     // of memory (a jump table's entry).
-    {"br",   S::source,      false, A::none,   false, none,  E::keep,     K::none,     F::jump, X::none,        &L::branch,        "jmp",  nullptr},
-    {"jeq",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "je",   "je"},
-    {"jz",   S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "je",   "je"},
-    {"jne",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jne",  "jne"},
-    {"jnz",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jne",  "jne"},
-    {"jhs",  S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jc",   "jnc"},
-    {"jc",   S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jc",   "jnc"},
-    {"jlo",  S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jnc",  "jc"},
-    {"jnc",  S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jnc",  "jc"},
-    {"jn",   S::target,      false, A::none,   false, n,     E::keep,     K::none,     F::branch, X::none,      &L::jump,          "js",   "js"},
-    {"jge",  S::target,      false, A::none,   false, n | v, E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jge",  "jge"},
-    {"jl",   S::target,      false, A::none,   false, n | v, E::keep,     K::none,     F::branch, X::none,      &L::jump,          "jl",   "jl"},
+    {"br",   S::source,      false, A::none,   false, none,  E::keep,     K::none,     F::jump, X::none,        &branch,           "jmp",  nullptr},
+    {"jeq",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &jump,             "je",   "je"},
+    {"jz",   S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &jump,             "je",   "je"},
+    {"jne",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &jump,             "jne",  "jne"},
+    {"jnz",  S::target,      false, A::none,   false, z,     E::keep,     K::none,     F::branch, X::none,      &jump,             "jne",  "jne"},
+    {"jhs",  S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &jump,             "jc",   "jnc"},
+    {"jc",   S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &jump,             "jc",   "jnc"},
+    {"jlo",  S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &jump,             "jnc",  "jc"},
+    {"jnc",  S::target,      false, A::none,   false, c,     E::keep,     K::none,     F::branch, X::none,      &jump,             "jnc",  "jc"},
+    {"jn",   S::target,      false, A::none,   false, n,     E::keep,     K::none,     F::branch, X::none,      &jump,             "js",   "js"},
+    {"jge",  S::target,      false, A::none,   false, n | v, E::keep,     K::none,     F::branch, X::none,      &jump,             "jge",  "jge"},
+    {"jl",   S::target,      false, A::none,   false, n | v, E::keep,     K::none,     F::branch, X::none,      &jump,             "jl",   "jl"},
 };
 
 // Emulated instructions: the core instruction each stands for, its source

@@ -13,15 +13,15 @@
 namespace msp430 {
 
 class Emitter;
-class Lowerer;
+struct Context;
 struct Form;
 
 // Lowers one instruction of the row's form. `after` starts as the row's flag
 // effect applied to the flags before; a handler whose lines leave other flags
 // sets it. False when the row's pattern does not fit this instruction: the
 // next row of the same opcode is tried.
-using Handler = bool (Lowerer::*)(const Form& form, const Statement& statement,
-                                  const Instruction& in, Emitter& e, Flags& after);
+using Handler = bool (*)(const Form& form, const Statement& statement, const Instruction& in,
+                         Context& c, Emitter& e, Flags& after);
 
 // The operands a form takes.
 enum class Shape {

@@ -1,7 +1,7 @@
 #include "idioms.h"
 
 #include "forms.h"
-#include "lowerer.h"
+#include "handlers.h"
 #include "register_map.h"
 
 namespace msp430 {
@@ -56,8 +56,8 @@ size_t match_status_bit(const std::vector<Statement>& statements, size_t at) {
 
 const std::vector<Idiom>& idioms() {
     static const std::vector<Idiom> table = {
-        {"status bit", &match_status_bit, &Lowerer::status_bit},
-        {"stack slot address", &match_stack_slot_address, &Lowerer::stack_slot_address},
+        {"status bit", &match_status_bit, &status_bit},
+        {"stack slot address", &match_stack_slot_address, &stack_slot_address},
     };
     return table;
 }

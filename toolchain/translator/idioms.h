@@ -10,11 +10,11 @@
 namespace msp430 {
 
 class Emitter;
-class Lowerer;
+struct Context;
 
 // Lowers the `length` statements of a match as one; false when the lowering
 // does not apply after all, and the first statement goes to its rows.
-using IdiomHandler = bool (Lowerer::*)(const Statement& statement, size_t length, Emitter& e);
+using IdiomHandler = bool (*)(const Statement* sequence, size_t length, Context& c, Emitter& e);
 
 struct Idiom {
     const char* name;

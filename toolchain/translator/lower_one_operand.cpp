@@ -1,32 +1,32 @@
 // The handlers of one-operand instructions: shifts, byte swap, sign
 // extension, push and pop.
 
-#include "lowerer.h"
+#include "handlers.h"
 
 namespace msp430 {
 
-bool Lowerer::shift(const Form& form, const Statement& statement, const Instruction& in, Emitter& e,
-                    Flags&) {
-    Place d = destination(statement, in.operands[0]);
+bool shift(const Form& form, const Statement& statement, const Instruction& in, Context& c,
+           Emitter& e, Flags&) {
+    Place d = destination(statement, in.operands[0], c);
     auto with = [&](const std::string& target) { e.emit(x86::op(form.x86, target, "1")); };
     bool byte = in.width == Width::byte;
     if (d.kind == Place::Kind::reg && byte && !x86::has_byte_form(d.reg)) {
         e.emit(x86::op("mov", "bx", d.reg));
         with("bl");
-        if (high_byte_needed_)
+        if (c.high_byte_needed)
             e.emit(x86::op("mov", "bh", "0"));
         e.emit(x86::op("mov", d.reg, "bx"));
         return true;
     }
     with(d.kind == Place::Kind::reg ? direct_text(d, in.width) : e.memory(d, in.width));
     if (byte)
-        clear_high_byte(d, e);
+        clear_high_byte(d, c, e);
     return true;
 }
 
-bool Lowerer::swap_bytes(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
-                         Flags&) {
-    Place d = destination(statement, in.operands[0]);
+bool swap_bytes(const Form&, const Statement& statement, const Instruction& in, Context& c,
+                Emitter& e, Flags&) {
+    Place d = destination(statement, in.operands[0], c);
     if (d.kind == Place::Kind::reg && x86::has_byte_form(d.reg)) {
         e.emit(x86::exchange(x86::low_byte(d.reg), x86::high_byte(d.reg)));
     } else if (d.kind == Place::Kind::reg) {
@@ -50,9 +50,9 @@ bool Lowerer::swap_bytes(const Form&, const Statement& statement, const Instruct
     return true;
 }
 
-bool Lowerer::sign_extend(const Form&, const Statement& statement, const Instruction& in,
-                          Emitter& e, Flags&) {
-    Place d = destination(statement, in.operands[0]);
+bool sign_extend(const Form&, const Statement& statement, const Instruction& in, Context& c,
+                 Emitter& e, Flags&) {
+    Place d = destination(statement, in.operands[0], c);
     if (d.kind == Place::Kind::reg && d.reg == x86::Reg::ax) {
         e.emit(x86::plain("cbw"));
     } else {
@@ -65,10 +65,10 @@ bool Lowerer::sign_extend(const Form&, const Statement& statement, const Instruc
     return true;
 }
 
-bool Lowerer::push(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
-                   Flags&) {
+bool push(const Form&, const Statement& statement, const Instruction& in, Context& c, Emitter& e,
+          Flags&) {
     const Operand& operand = in.operands[0];
-    Place s = place(operand, statement);
+    Place s = place(operand, statement, c);
     if (operand.mode == Mode::reg && operand.reg == sp)
         fail(statement.line, "unknown operand form", statement.text);
     if (s.kind == Place::Kind::reg) {
@@ -82,9 +82,9 @@ bool Lowerer::push(const Form&, const Statement& statement, const Instruction& i
     return true;
 }
 
-bool Lowerer::pop(const Form&, const Statement& statement, const Instruction& in, Emitter& e,
-                  Flags&) {
-    Place d = destination(statement, in.operands[0]);
+bool pop(const Form&, const Statement& statement, const Instruction& in, Context& c, Emitter& e,
+         Flags&) {
+    Place d = destination(statement, in.operands[0], c);
     if (d.stack)
         fail(statement.line, "unknown operand form", statement.text);
     e.emit(x86::pop(d.kind == Place::Kind::reg ? x86::name(d.reg) : e.memory(d, Width::word)));

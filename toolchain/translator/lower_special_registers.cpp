@@ -1,17 +1,17 @@
 // The handlers of moves from SP and SR, which llc writes in fixed sequences:
 // the address of a stack slot, and the status word or one bit of it.
 
-#include "lowerer.h"
+#include "handlers.h"
 
 namespace msp430 {
 
-bool Lowerer::stack_slot_address(const Statement& statement, size_t, Emitter& e) {
+bool stack_slot_address(const Statement* sequence, size_t, Context& c, Emitter& e) {
+    const Statement& statement = sequence[0];
     const Instruction& in = statement.instruction;
-    const Instruction& next = statements_[at_ + 1].instruction;
-    std::optional<x86::Reg> held = reg_of(in.operands[1].reg, statement);
-    if (!held || facts_.flag_read_later[at_ + 1])
+    const Instruction& next = sequence[1].instruction;
+    std::optional<x86::Reg> held = reg_of(in.operands[1].reg, statement, c);
+    if (!held || c.facts.flag_read_later[c.at + 1])
         return false;
-    ++at_;
     Place slot;
     slot.kind = Place::Kind::mem;
     slot.value = next.operands[0].value;
@@ -22,16 +22,16 @@ bool Lowerer::stack_slot_address(const Statement& statement, size_t, Emitter& e)
     return true;
 }
 
-bool Lowerer::read_status(const Form&, const Statement& statement, const Instruction& in,
-                          Emitter& e, Flags&) {
+bool read_status(const Form&, const Statement& statement, const Instruction& in, Context& c,
+                 Emitter& e, Flags&) {
     if (in.operands[0].mode != Mode::reg || in.operands[0].reg != sr)
         return false;
     if (in.width == Width::byte)
         fail(statement.line, "unknown operand form", statement.text);
-    Place d = destination(statement, in.operands[1]);
-    status_word_in_bx(statement, e);
+    Place d = destination(statement, in.operands[1], c);
+    status_word_in_bx(statement, c, e);
     // The copy of such a status word, followed by the facts from here.
-    if (flags_.c_after_zero_compare && in.operands[1].mode != Mode::reg)
+    if (c.flags.c_after_zero_compare && in.operands[1].mode != Mode::reg)
         fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
     if (!d.needs_bx()) {
         e.emit(x86::op(
@@ -49,14 +49,14 @@ bool Lowerer::read_status(const Form&, const Statement& statement, const Instruc
     return true;
 }
 
-bool Lowerer::status_source(const Form& form, const Statement& statement, const Instruction& in,
-                            Emitter& e, Flags& after) {
+bool status_source(const Form& form, const Statement& statement, const Instruction& in, Context& c,
+                   Emitter& e, Flags& after) {
     if (in.operands[0].mode != Mode::reg || in.operands[0].reg != sr)
         return false;
-    if (flags_.c_after_zero_compare)
+    if (c.flags.c_after_zero_compare)
         fail(statement.line, "the carry a compare with 0 leaves is read here", statement.text);
-    Place d = destination(statement, in.operands[1]);
-    status_word_in_bx(statement, e);
+    Place d = destination(statement, in.operands[1], c);
+    status_word_in_bx(statement, c, e);
     Place s;
     s.kind = Place::Kind::reg;
     s.reg = x86::Reg::bx;
@@ -66,57 +66,57 @@ bool Lowerer::status_source(const Form& form, const Statement& statement, const 
         s = hold_spare(s, d, in.width, statement, e, spare);
     if (std::string(form.opcode) == "bic")
         e.emit(x86::op("not", s.reg));
-    operate(form, statement, in.width, s, d, e, after);
+    operate(form, statement, in.width, s, d, c, e, after);
     if (spare)
         e.release(*spare);
     return true;
 }
 
-bool Lowerer::clear_carry(const Form& form, const Statement&, const Instruction&, Emitter& e,
-                          Flags& after) {
+bool clear_carry(const Form& form, const Statement&, const Instruction&, Context&, Emitter& e,
+                 Flags& after) {
     e.emit(x86::plain(form.x86));
     after.c = Carry::same;
     return true;
 }
 
-void Lowerer::status_word_in_bx(const Statement& statement, Emitter& e) {
-    if (!hold(flags_, flag_c | flag_z | flag_n | flag_v))
+void status_word_in_bx(const Statement& statement, Context& c, Emitter& e) {
+    if (!hold(c.flags, flag_c | flag_z | flag_n | flag_v))
         fail(statement.line, "the flags it reads are not known here", statement.text);
     e.emit(x86::op("mov", "bx", "0"));
     const std::pair<std::string, int> bits[] = {
-        {carry_jump(flags_.c, false), 1},
+        {carry_jump(c.flags.c, false), 1},
         {"jnz", 2},
         {"jns", 4},
         {"jno", 256},
     };
     for (const auto& [skip, bit] : bits) {
-        std::string label = "_.status" + std::to_string(++labels_);
+        std::string label = "_.status" + std::to_string(++c.labels);
         e.emit(x86::jump(skip, label));
         e.emit(x86::op("lea", "bx", "[bx+" + std::to_string(bit) + "]"));
         e.label(label);
     }
 }
 
-bool Lowerer::status_bit(const Statement& statement, size_t length, Emitter& e) {
+bool status_bit(const Statement* sequence, size_t length, Context& c, Emitter& e) {
+    const Statement& statement = sequence[0];
     const Operand operand = as_core(statement.instruction).operands[1];
     size_t shifts = length - 2;
     const char* skip = nullptr;
-    if (shifts == 0 && flags_.c != Carry::unknown && !flags_.c_after_zero_compare)
-        skip = carry_jump(flags_.c, false);
-    else if (shifts == 1 && flags_.z)
+    if (shifts == 0 && c.flags.c != Carry::unknown && !c.flags.c_after_zero_compare)
+        skip = carry_jump(c.flags.c, false);
+    else if (shifts == 1 && c.flags.z)
         skip = "jnz";
-    else if (shifts == 2 && flags_.n)
+    else if (shifts == 2 && c.flags.n)
         skip = "jns";
     if (skip == nullptr)
         fail(statement.line, "the flags it reads are not known here", statement.text);
-    Place d = place(operand, statement);
+    Place d = place(operand, statement, c);
     std::string target = d.kind == Place::Kind::reg ? x86::name(d.reg) : e.memory(d, Width::word);
-    std::string label = "_.status" + std::to_string(++labels_);
+    std::string label = "_.status" + std::to_string(++c.labels);
     e.emit(x86::op("mov", target, "0"));
     e.emit(x86::jump(skip, label));
     e.emit(x86::op("inc", target));
     e.label(label);
-    at_ += length - 1;
     return true;
 }
 

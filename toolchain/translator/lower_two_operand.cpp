@@ -1,7 +1,7 @@
 // The handlers of two-operand instructions: op src, dst becomes op dst, src,
 // through BX or a spare register where x86 has no such form.
 
-#include "lowerer.h"
+#include "handlers.h"
 
 #include <cstdlib>
 
@@ -25,26 +25,26 @@ bool on_low_byte_alone(const Form& form) {
 
 } // namespace
 
-bool Lowerer::two_operand(const Form& form, const Statement& statement, const Instruction& in,
-                          Emitter& e, Flags& after) {
-    Place s = place(in.operands[0], statement);
-    Place d = place(in.operands[1], statement);
+bool two_operand(const Form& form, const Statement& statement, const Instruction& in, Context& c,
+                 Emitter& e, Flags& after) {
+    Place s = place(in.operands[0], statement, c);
+    Place d = place(in.operands[1], statement, c);
     check_destination(statement, in);
-    operate(form, statement, in.width, s, d, e, after);
+    operate(form, statement, in.width, s, d, c, e, after);
     if (form.destination == Access::read && form.effect == Effect::subtract &&
         s.kind == Place::Kind::imm && s.value == "0")
         after.c_after_zero_compare = true;
     return true;
 }
 
-bool Lowerer::clear_bits(const Form& form, const Statement& statement, const Instruction& in,
-                         Emitter& e, Flags& after) {
-    Place s = place(in.operands[0], statement);
-    Place d = place(in.operands[1], statement);
+bool clear_bits(const Form& form, const Statement& statement, const Instruction& in, Context& c,
+                Emitter& e, Flags& after) {
+    Place s = place(in.operands[0], statement, c);
+    Place d = place(in.operands[1], statement, c);
     check_destination(statement, in);
     if (s.kind == Place::Kind::imm) {
         s.value = "~(" + s.value + ")";
-        operate(form, statement, in.width, s, d, e, after);
+        operate(form, statement, in.width, s, d, c, e, after);
         return true;
     }
     if (in.operands[0].mode == Mode::autoinc)
@@ -53,15 +53,15 @@ bool Lowerer::clear_bits(const Form& form, const Statement& statement, const Ins
     s = needs_holder_besides_bx(d, in.width) ? hold_spare(s, d, in.width, statement, e, spare)
                                              : load_into_bx(s, in.width, e);
     e.emit(x86::op("not", s.reg));
-    operate(form, statement, in.width, s, d, e, after);
+    operate(form, statement, in.width, s, d, c, e, after);
     if (spare)
         e.release(*spare);
     return true;
 }
 
-void Lowerer::operate(const Form& form, const Statement& statement, Width width, Place s,
-                      const Place& d, Emitter& e, Flags& after) {
-    if (s.kind == Place::Kind::imm && shortcut(form, s.value, d, width, e, after))
+void operate(const Form& form, const Statement& statement, Width width, Place s, const Place& d,
+             Context& c, Emitter& e, Flags& after) {
+    if (s.kind == Place::Kind::imm && shortcut(form, s.value, d, width, c, e, after))
         return;
     const std::string op = form.x86;
     const bool writes = writes_destination(form);
@@ -76,7 +76,7 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
 
     if (move && byte && d.kind == Place::Kind::reg && !d_lacks_byte) {
         // A byte moved into a register: the high byte is cleared.
-        if (s.kind == Place::Kind::imm && high_byte_needed_ && !high_byte_zero_) {
+        if (s.kind == Place::Kind::imm && c.high_byte_needed && !c.high_byte_zero) {
             e.emit(x86::op("mov", d.reg, "(" + s.value + ") & 0xFF"));
         } else if (s.kind == Place::Kind::imm) {
             e.emit(x86::op("mov", x86::low_byte(d.reg), s.value));
@@ -84,28 +84,28 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
             // The whole word moves, its high byte with it: a high byte known
             // to be zero before is not so after, unless cleared.
             e.emit(x86::op("mov", d.reg, s.reg));
-            if (high_byte_needed_)
+            if (c.high_byte_needed)
                 e.emit(x86::op("mov", x86::high_byte(d.reg), "0"));
-            high_byte_zero_ = false;
+            c.high_byte_zero = false;
         } else {
             if (s.kind != Place::Kind::reg || s.reg != d.reg)
                 e.emit(x86::op("mov", x86::low_byte(d.reg),
                                s.kind == Place::Kind::reg ? x86::low_byte(s.reg)
                                                           : e.memory(s, Width::byte)));
-            clear_high_byte(d, e);
+            clear_high_byte(d, c, e);
         }
         return;
     }
 
-    if (d_lacks_byte && move && !high_byte_needed_ && s.kind == Place::Kind::reg) {
+    if (d_lacks_byte && move && !c.high_byte_needed && s.kind == Place::Kind::reg) {
         // A byte moved into SI, DI or BP whose high byte nothing reads: the
         // whole word moves.
         e.emit(x86::op("mov", d.reg, s.reg));
         return;
     }
     if (d_lacks_byte && s.kind == Place::Kind::imm && d.reg != x86::Reg::sp &&
-        on_low_byte_alone(form) && (move || !any_flag_read_later()) &&
-        (move || !high_byte_needed_ || std::string(form.x86) == "and")) {
+        on_low_byte_alone(form) && (move || !any_flag_read_later(c)) &&
+        (move || !c.high_byte_needed || std::string(form.x86) == "and")) {
         // A constant and a byte of SI, DI or BP, where the high byte comes
         // out zero or is not read: the word operation makes the same low
         // byte. The flags are not a byte operation's, so only where nothing
@@ -143,7 +143,7 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
             e.emit(x86::op("mov", "bx", d.reg));
         apply("bl", source);
         if (writes) {
-            if (high_byte_needed_)
+            if (c.high_byte_needed)
                 e.emit(x86::op("mov", "bh", "0"));
             e.emit(x86::op("mov", d.reg, "bx"));
         }
@@ -164,7 +164,7 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         }
         apply(direct_text(d, width), source);
         if (byte && writes)
-            clear_high_byte(d, e);
+            clear_high_byte(d, c, e);
         return;
     }
 
@@ -198,10 +198,10 @@ void Lowerer::operate(const Form& form, const Statement& statement, Width width,
         e.release(spare);
     }
     if (byte && writes)
-        clear_high_byte(d, e);
+        clear_high_byte(d, c, e);
 }
 
-Place Lowerer::load_into_bx(const Place& s, Width width, Emitter& e) {
+Place load_into_bx(const Place& s, Width width, Emitter& e) {
     if (s.kind == Place::Kind::reg)
         e.emit(x86::op("mov", "bx", s.reg));
     else
@@ -213,13 +213,13 @@ Place Lowerer::load_into_bx(const Place& s, Width width, Emitter& e) {
     return bx;
 }
 
-bool Lowerer::needs_holder_besides_bx(const Place& d, Width width) const {
+bool needs_holder_besides_bx(const Place& d, Width width) {
     return d.needs_bx() ||
            (width == Width::byte && d.kind == Place::Kind::reg && !x86::has_byte_form(d.reg));
 }
 
-Place Lowerer::hold_spare(const Place& s, const Place& d, Width width, const Statement& statement,
-                          Emitter& e, std::optional<x86::Reg>& spare) {
+Place hold_spare(const Place& s, const Place& d, Width width, const Statement& statement,
+                 Emitter& e, std::optional<x86::Reg>& spare) {
     x86::Reg reg = spare_register(s, d, width, statement);
     spare = reg;
     e.hold(reg);
@@ -235,8 +235,8 @@ Place Lowerer::hold_spare(const Place& s, const Place& d, Width width, const Sta
     return held;
 }
 
-bool Lowerer::shortcut(const Form& form, const std::string& value, const Place& d, Width width,
-                       Emitter& e, Flags& after) {
+bool shortcut(const Form& form, const std::string& value, const Place& d, Width width,
+              const Context& c, Emitter& e, Flags& after) {
     bool reg = d.kind == Place::Kind::reg && (width == Width::word || x86::has_byte_form(d.reg));
     bool any_width = form.shortcut == Shortcut::test_zero || form.shortcut == Shortcut::clear;
     if (!reg || (width == Width::byte && !any_width))
@@ -246,8 +246,8 @@ bool Lowerer::shortcut(const Form& form, const std::string& value, const Place& 
         e.emit(x86::compare("test", target, target));
         return true;
     }
-    if (form.shortcut == Shortcut::clear && value == "0" && !any_flag_read_later()) {
-        if (width == Width::byte && !high_byte_needed_)
+    if (form.shortcut == Shortcut::clear && value == "0" && !any_flag_read_later(c)) {
+        if (width == Width::byte && !c.high_byte_needed)
             return false;
         e.emit(x86::op("xor", d.reg, d.reg));
         after = {};
@@ -260,7 +260,7 @@ bool Lowerer::shortcut(const Form& form, const std::string& value, const Place& 
     else if ((form.shortcut == Shortcut::count_up && (value == "-1" || value == "-2")) ||
              (form.shortcut == Shortcut::count_down && small))
         steps = -std::abs(std::stoi(value));
-    if (steps == 0 || carry_read_later())
+    if (steps == 0 || carry_read_later(c))
         return false;
     for (int i = 0; i < std::abs(steps); ++i)
         e.emit(x86::op(steps > 0 ? "inc" : "dec", target));

@@ -56,7 +56,7 @@ std::vector<std::string> Lowerer::lower_all() {
                 map_ = RegisterMap::for_function(statement.name, function_body(at_));
             out.push_back(statement.name + ":");
             if (entry)
-                for (const x86::Op& op : slot_exchanges())
+                for (const x86::Op& op : slot_exchanges(map_, slots_))
                     out.push_back("    " + op.text);
             if (falls_through)
                 reaches(statement.name, bx_is_sp_);
@@ -86,16 +86,6 @@ std::vector<std::string> Lowerer::lower_all() {
     return out;
 }
 
-std::vector<x86::Op> Lowerer::slot_exchanges() {
-    std::vector<x86::Op> ops;
-    for (int reg : map_.exchanged) {
-        slots_.insert(reg);
-        ops.push_back(x86::exchange(x86::name(*map_.x86[static_cast<size_t>(reg)]),
-                                    "[" + slot_name(reg) + "]"));
-    }
-    return ops;
-}
-
 void Lowerer::reaches(const std::string& label, bool bx_is_sp) {
     auto [entry, first] = bx_sp_into_.emplace(label, bx_is_sp);
     if (!first)
@@ -113,21 +103,23 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
     if (in.operands.size() != operand_count(first.shape))
         fail(statement.line, "unknown operand form", statement.text);
     const Operand* destination = in.operands.empty() ? nullptr : &in.operands.back();
-    high_byte_needed_ = in.width == Width::word || destination == nullptr ||
-                        destination->mode != Mode::reg ||
-                        (facts_.high_byte_read_later[at_] & (1u << destination->reg));
+    bool high_byte_needed = in.width == Width::word || destination == nullptr ||
+                            destination->mode != Mode::reg ||
+                            (facts_.high_byte_read_later[at_] & (1u << destination->reg));
     // SI, DI and BP have no byte form: their byte writes go through BX whole.
-    high_byte_zero_ = in.width == Width::byte && destination != nullptr &&
-                      destination->mode == Mode::reg && destination->reg >= 0 &&
-                      high_zero_[static_cast<size_t>(destination->reg)] &&
-                      (!map_.in_register(destination->reg) ||
-                       x86::has_byte_form(*map_.x86[static_cast<size_t>(destination->reg)]));
-    size_t first_statement = at_;
+    bool high_byte_zero = in.width == Width::byte && destination != nullptr &&
+                          destination->mode == Mode::reg && destination->reg >= 0 &&
+                          high_zero_[static_cast<size_t>(destination->reg)] &&
+                          (!map_.in_register(destination->reg) ||
+                           x86::has_byte_form(*map_.x86[static_cast<size_t>(destination->reg)]));
     require_carry(first.carry_in, statement, e);
+    Context c{facts_,         at_,    map_,    flags_,  high_byte_needed,
+              high_byte_zero, slots_, labels_, defined_};
     for (const Idiom& idiom : idioms()) {
         size_t length = idiom.match(statements_, at_);
-        if (length == 0 || !(this->*idiom.handler)(statement, length, e))
+        if (length == 0 || !idiom.handler(&statement, length, c, e))
             continue;
+        at_ += length - 1;
         // Nothing is known of the flags, nor of the high bytes, after it.
         flags_ = {};
         high_zero_ = {};
@@ -135,19 +127,19 @@ const Form& Lowerer::instruction(const Statement& statement, Emitter& e) {
     }
     for (const Form& form : rows) {
         Flags after = flags_after(form.effect, flags_);
-        if (!(this->*form.handler)(form, statement, in, e, after))
+        if (!form.handler(form, statement, in, c, e, after))
             continue;
         flags_ = after;
         if (form.shape == Shape::source || form.shape == Shape::source_destination)
             step_autoincrement(in.operands[0], in.width, e);
-        track_high_bytes(form, in, first_statement);
+        track_high_bytes(form, in, c);
         return form;
     }
     fail(statement.line, "unknown instruction", statement.text);
 }
 
-void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t first_statement) {
-    if (at_ != first_statement || form.flow == Flow::call) {
+void Lowerer::track_high_bytes(const Form& form, const Instruction& in, const Context& c) {
+    if (form.flow == Flow::call) {
         high_zero_ = {};
         return;
     }
@@ -166,7 +158,22 @@ void Lowerer::track_high_bytes(const Form& form, const Instruction& in, size_t f
         in.operands[0].value.find_first_not_of("0123456789") == std::string::npos &&
         std::stoi(in.operands[0].value) < 256;
     high_zero_[static_cast<size_t>(d.reg)] =
-        in.width == Width::byte ? high_byte_needed_ || high_byte_zero_ : small_constant;
+        in.width == Width::byte ? c.high_byte_needed || c.high_byte_zero : small_constant;
+}
+
+void Lowerer::step_autoincrement(const Operand& source, Width width, Emitter& e) {
+    if (source.mode != Mode::autoinc)
+        return;
+    std::string step = width == Width::byte ? "1" : "2";
+    std::optional<x86::Reg> held = map_.x86[static_cast<size_t>(source.reg)];
+    if (held && x86::can_be_base(*held)) {
+        std::string base = x86::name(*held);
+        e.emit(x86::op("lea", base, "[" + base + "+" + step + "]"));
+        return;
+    }
+    std::string target = held ? x86::name(*held) : "word [" + slot_name(source.reg) + "]";
+    e.emit(x86::op("add", target, step));
+    flags_ = {};
 }
 
 void Lowerer::require_carry(CarryIn carry_in, const Statement& statement, Emitter& e) {

@@ -1,20 +1,20 @@
-// The lowerer's places: where each MSP430 operand is for x86, and the steps
-// around an access (high bytes cleared, autoincrements).
+// Places: where each MSP430 operand is for x86, the clearing of a high byte
+// after a byte write, and the exchanges of registers with their slots.
 
-#include "lowerer.h"
+#include "handlers.h"
 
 namespace msp430 {
 
-std::optional<x86::Reg> Lowerer::reg_of(int reg, const Statement& statement) {
+std::optional<x86::Reg> reg_of(int reg, const Statement& statement, Context& c) {
     if (reg == 0 || reg == sr || reg == 3)
         fail(statement.line, "unknown use of a special register", statement.text);
-    if (map_.in_register(reg))
-        return map_.x86[static_cast<size_t>(reg)];
-    slots_.insert(reg);
+    if (c.map.in_register(reg))
+        return c.map.x86[static_cast<size_t>(reg)];
+    c.slots.insert(reg);
     return std::nullopt;
 }
 
-Place Lowerer::place(const Operand& operand, const Statement& statement) {
+Place place(const Operand& operand, const Statement& statement, Context& c) {
     Place p;
     switch (operand.mode) {
     case Mode::imm:
@@ -26,7 +26,7 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
         p.value = operand.value;
         return p;
     case Mode::reg: {
-        std::optional<x86::Reg> held = reg_of(operand.reg, statement);
+        std::optional<x86::Reg> held = reg_of(operand.reg, statement, c);
         if (held) {
             p.kind = Place::Kind::reg;
             p.reg = *held;
@@ -40,7 +40,7 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
     }
     case Mode::indexed:
     case Mode::autoinc: {
-        std::optional<x86::Reg> held = reg_of(operand.reg, statement);
+        std::optional<x86::Reg> held = reg_of(operand.reg, statement, c);
         p.kind = Place::Kind::mem;
         p.value = operand.value;
         p.stack = operand.reg == sp;
@@ -60,14 +60,14 @@ Place Lowerer::place(const Operand& operand, const Statement& statement) {
     fail(statement.line, "unknown operand form", statement.text);
 }
 
-std::string Lowerer::direct_text(const Place& p, Width width) {
+std::string direct_text(const Place& p, Width width) {
     if (p.kind == Place::Kind::imm)
         return p.value;
     return width == Width::byte ? x86::low_byte(p.reg) : x86::name(p.reg);
 }
 
-void Lowerer::clear_high_byte(const Place& d, Emitter& e) {
-    if (!high_byte_needed_ || high_byte_zero_)
+void clear_high_byte(const Place& d, const Context& c, Emitter& e) {
+    if (!c.high_byte_needed || c.high_byte_zero)
         return;
     if (d.kind == Place::Kind::reg)
         e.emit(x86::op("mov", x86::high_byte(d.reg), "0"));
@@ -75,26 +75,21 @@ void Lowerer::clear_high_byte(const Place& d, Emitter& e) {
         e.emit(x86::op("mov", "byte [" + slot_name(d.slot_reg) + "+1]", "0"));
 }
 
-void Lowerer::step_autoincrement(const Operand& source, Width width, Emitter& e) {
-    if (source.mode != Mode::autoinc)
-        return;
-    std::string step = width == Width::byte ? "1" : "2";
-    std::optional<x86::Reg> held = map_.x86[static_cast<size_t>(source.reg)];
-    if (held && x86::can_be_base(*held)) {
-        std::string base = x86::name(*held);
-        e.emit(x86::op("lea", base, "[" + base + "+" + step + "]"));
-        return;
-    }
-    std::string target = held ? x86::name(*held) : "word [" + slot_name(source.reg) + "]";
-    e.emit(x86::op("add", target, step));
-    flags_ = {};
-}
-
-Place Lowerer::destination(const Statement& statement, const Operand& operand) {
-    Place d = place(operand, statement);
+Place destination(const Statement& statement, const Operand& operand, Context& c) {
+    Place d = place(operand, statement, c);
     if (d.kind == Place::Kind::imm || operand.mode == Mode::autoinc)
         fail(statement.line, "unknown operand form", statement.text);
     return d;
+}
+
+std::vector<x86::Op> slot_exchanges(const RegisterMap& map, std::set<int>& slots) {
+    std::vector<x86::Op> ops;
+    for (int reg : map.exchanged) {
+        slots.insert(reg);
+        ops.push_back(
+            x86::exchange(*map.x86[static_cast<size_t>(reg)], "[" + slot_name(reg) + "]"));
+    }
+    return ops;
 }
 
 } // namespace msp430
