@@ -448,6 +448,10 @@ TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
         // find only as an undefined name.
         {"\tmov\t#1, r14\n\tcall\t#strcmp\n", 2,
          "a call to a name that neither the program nor the runtime defines", "\tcall\t#strcmp"},
+        {"\tmov\t#strcmp+2, r15\n", 1, "a name that neither the program nor the runtime defines",
+         "\tmov\t#strcmp+2, r15"},
+        {"\t.data\n\t.short\tmemcpy\n\t.short\thandler\n", 3,
+         "a name that neither the program nor the runtime defines", "\t.short\thandler"},
         {"\tpop\t2(r1)\n", 1, "unknown operand form", "\tpop\t2(r1)"},
         // Stepping r12 (AX) past what it read sets the flags.
         {"\tcmp\t#1, r13\n\tmov\t@r12+, r14\n\tjeq\t.L1\n", 3,

@@ -2,6 +2,7 @@
 // bodies, and the data and section directives.
 
 #include "lowerer.h"
+#include "runtime_entries.h"
 
 #include <cctype>
 
@@ -14,7 +15,43 @@ bool is_jump_instruction(const Statement& statement) {
     return form && is_jump(*form);
 }
 
+bool is_data(const Statement& statement) {
+    return statement.kind == Statement::Kind::directive &&
+           (statement.name == ".short" || statement.name == ".long" || statement.name == ".byte");
+}
+
+// The names an expression of names, numbers, +, - and parentheses uses.
+void add_names(const std::string& expression, std::set<std::string>& names) {
+    for (size_t i = 0; i < expression.size();) {
+        size_t end = i;
+        while (end < expression.size() && expression[end] != '+' && expression[end] != '-' &&
+               expression[end] != '(' && expression[end] != ')')
+            ++end;
+        std::string term = expression.substr(i, end - i);
+        if (!term.empty() && !std::isdigit(static_cast<unsigned char>(term[0])))
+            names.insert(term);
+        i = end + 1;
+    }
+}
+
 } // namespace
+
+void Lowerer::refuse_undefined_names(const Statement& statement) const {
+    std::set<std::string> names;
+    if (is_data(statement)) {
+        add_names(nasm_expression(statement.rest, statement.line), names);
+    } else if (statement.kind == Statement::Kind::instruction && !is_jump_instruction(statement)) {
+        // A call's target is the call's handler's to refuse.
+        bool call = statement.instruction.opcode == "call";
+        for (const Operand& operand : statement.instruction.operands)
+            if (!call || operand.mode != Mode::imm)
+                add_names(operand.value, names);
+    }
+    for (const std::string& name : names)
+        if (!defined_.count(name) && !is_runtime_entry(name))
+            fail(statement.line, "a name that neither the program nor the runtime defines",
+                 statement.text);
+}
 
 std::set<std::string> Lowerer::defined_names() const {
     std::set<std::string> defined;
@@ -29,25 +66,12 @@ std::set<std::string> Lowerer::defined_names() const {
 
 std::set<std::string> Lowerer::undefined_names() {
     std::set<std::string> defined = defined_names(), used;
-    auto names_in = [&](const std::string& expression) {
-        for (size_t i = 0; i < expression.size();) {
-            size_t end = i;
-            while (end < expression.size() && expression[end] != '+' && expression[end] != '-' &&
-                   expression[end] != '(' && expression[end] != ')')
-                ++end;
-            std::string term = expression.substr(i, end - i);
-            if (!term.empty() && !std::isdigit(static_cast<unsigned char>(term[0])))
-                used.insert(term);
-            i = end + 1;
-        }
-    };
     for (const Statement& statement : statements_) {
-        if (statement.kind == Statement::Kind::directive &&
-            (statement.name == ".short" || statement.name == ".long" || statement.name == ".byte"))
-            names_in(nasm_expression(statement.rest, statement.line));
+        if (is_data(statement))
+            add_names(nasm_expression(statement.rest, statement.line), used);
         else if (statement.kind == Statement::Kind::instruction && !is_jump_instruction(statement))
             for (const Operand& operand : statement.instruction.operands)
-                names_in(operand.value);
+                add_names(operand.value, used);
     }
     referenced_ = used;
     for (const Statement& statement : statements_)

@@ -46,6 +46,7 @@ std::vector<std::string> Lowerer::lower_all() {
     // Rules that take several instructions move at_ past them.
     for (at_ = 0; at_ < statements_.size(); ++at_) {
         const Statement& statement = statements_[at_];
+        refuse_undefined_names(statement);
         if (statement.kind == Statement::Kind::directive) {
             directive(statement, section, out);
             continue;

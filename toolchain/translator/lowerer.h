@@ -46,6 +46,10 @@ class Lowerer {
     std::set<std::string> defined_names() const;
     // The names the code refers to that it does not define: the runtime's.
     std::set<std::string> undefined_names();
+    // A name that the statement uses other than as a jump's or a call's
+    // target, and that neither the program nor the runtime defines, would
+    // end as an undefined name in nasm: refused.
+    void refuse_undefined_names(const Statement& statement) const;
 
     // The statements from a function's label to its .size, or to the next
     // function's label.
