@@ -6,6 +6,7 @@
 #include "tests/test_files.h"
 #include "toolchain/translator/lowering.h"
 #include "toolchain/translator/msp430_syntax.h"
+#include "toolchain/translator/runtime_entries.h"
 
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
@@ -420,6 +421,19 @@ TEST(Translator, StatusBitsFollowTheMsp430) {
                                         static_cast<unsigned>(dst), static_cast<unsigned>(src)))
                     << body;
             }
+}
+
+// The runtime's entries are what runtime.asm assembles on request; its
+// other labels, which every program has, are not for the program to call.
+TEST(Translator, RuntimeEntriesAreWhatTheRuntimeAssemblesOnRequest) {
+    const std::pair<const char*, bool> names[] = {
+        {"memcpy", true},         {"__mspabi_mpyi", true},
+        {"__ashldi3", true},      {"console_write_char", true},
+        {"console_flush", false}, {"start", false},
+        {"strcmp", false},
+    };
+    for (const auto& [name, entry] : names)
+        EXPECT_EQ(msp430::is_runtime_entry(name), entry) << name;
 }
 
 TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {
