@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the demo or the tests need, if missing:
 #   scripts/install-deps.sh demo    building the .COM programs and dosmachine
-#   scripts/install-deps.sh test    that, and everything the tests run
+#   scripts/install-deps.sh test    that, and everything the tests run, with
+#                                   web/'s npm packages (npm ci)
 set -eu
 
 demo_packages=(
@@ -28,6 +29,8 @@ test_packages=(
     zip                # the archives for DOS users (the dist target)
     unzip              # their test
     libclang-rt-14-dev # its libFuzzer
+    seabios            # the BIOS of the page's emulator, v86
+    chromium           # the page's test
 )
 
 case "${1:-}" in
@@ -38,15 +41,24 @@ test) packages=("${test_packages[@]}") ;;
     exit 2
     ;;
 esac
+# v86 and playwright-core run on Node, Debian's unless one is installed.
+if [ "$1" = test ]; then
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if [ "$1" = test ]; then
+    (cd "$(dirname "$0")/../web" && npm ci --no-audit --no-fund --loglevel=error)
+fi

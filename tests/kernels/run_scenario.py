@@ -17,10 +17,11 @@ Exits 77 when the kernel's image is not in IMAGE_DIRECTORY.
 
 import difflib
 import pathlib
-import shutil
 import subprocess
 import sys
 import time
+
+import dos_disks
 
 SKIP = 77
 HERE = pathlib.Path(__file__).resolve().parent
@@ -37,15 +38,7 @@ KERNELS = {
     "edrdos": ("edrdos.img", r"SHELL=A:\COMMAND.COM A:\ /E:512 /P"),
 }
 
-# Each hard disk: one FAT16 partition from sector 63 on a disk of 32 cylinders,
-# 16 heads and 63 sectors a track, the geometry qemu reads back from the
-# partition table.
-HEADS, SECTORS, CYLINDERS = 16, 63, 32
-DISK_SECTORS = CYLINDERS * HEADS * SECTORS
-PARTITION_START = SECTORS
-PARTITION_SECTORS = DISK_SECTORS - PARTITION_START
-
-# Directories and files of B:, C: and D:, as (path, contents or None for a directory).
+# Directories and files of B:, C: and D:, as dos_disks trees.
 FLOPPY_B = [("DOCS", None), ("README.TXT", "text on B:\n")]
 DISK_C = [
     ("FLOPPY", None),
@@ -59,68 +52,21 @@ DISK_C = [
 DISK_D = [("BIN", None)]
 
 
-def crlf(text):
-    return text.replace("\n", "\r\n").encode("ascii")
-
-
-def run(*command):
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-
-
-def chs(sector):
-    cylinder, rest = divmod(sector, HEADS * SECTORS)
-    head, index = divmod(rest, SECTORS)
-    return bytes([head, (index + 1) | (cylinder >> 2 & 0xC0), cylinder & 0xFF])
-
-
-def partition_table():
-    entry = (bytes([0x00]) + chs(PARTITION_START) + bytes([0x04]) +
-             chs(DISK_SECTORS - 1) + PARTITION_START.to_bytes(4, "little") +
-             PARTITION_SECTORS.to_bytes(4, "little"))
-    return bytes(0x1BE) + entry + bytes(48) + b"\x55\xAA"
-
-
-def fill(image, tree, work):
-    for path, contents in tree:
-        target = "::" + path
-        if contents is None:
-            run("mmd", "-i", image, target)
-        else:
-            source = work / "file.tmp"
-            source.write_bytes(crlf(contents))
-            run("mcopy", "-i", image, str(source), target)
-    (work / "file.tmp").unlink(missing_ok=True)
-
-
 def make_disks(kernel, image_directory, programs, work, batch=None):
     """The four disks, A: booting the kernel into batch (scenario.bat by default)."""
     image, shell = KERNELS[kernel]
     if batch is None:
         batch = (HERE / "scenario.bat").read_text(encoding="ascii")
-    floppy_a = work / "a.img"
-    shutil.copyfile(image_directory / image, floppy_a)
-    for name in PROGRAMS:
-        run("mcopy", "-o", "-i", str(floppy_a), str(programs / name), "::" + name)
-    config = work / "CONFIG.SYS"
-    config.write_bytes(crlf(f"FILES=20\nBUFFERS=20\nLASTDRIVE=G\n{shell}\n"))
-    autoexec = work / "AUTOEXEC.BAT"
-    autoexec.write_bytes(crlf(batch))
-    for path in (config, autoexec):
-        run("mcopy", "-o", "-i", str(floppy_a), str(path), "::" + path.name)
-
-    floppy_b = work / "b.img"
-    floppy_b.unlink(missing_ok=True)
-    run("mformat", "-C", "-i", str(floppy_b), "-f", "1440", "-v", "FLOPPY_B", "::")
-    fill(str(floppy_b), FLOPPY_B, work)
-
+    floppy_a, floppy_b = work / "a.img", work / "b.img"
+    dos_disks.boot_floppy(image_directory / image, floppy_a,
+                          [(name, programs / name) for name in PROGRAMS] +
+                          [("CONFIG.SYS", f"FILES=20\nBUFFERS=20\nLASTDRIVE=G\n{shell}\n"),
+                           ("AUTOEXEC.BAT", batch)], work)
+    dos_disks.blank_floppy(floppy_b, "FLOPPY_B", FLOPPY_B, work)
     disks = []
     for letter, tree in (("C", DISK_C), ("D", DISK_D)):
         disk = work / f"{letter.lower()}.img"
-        disk.write_bytes(partition_table() + bytes((DISK_SECTORS - 1) * 512))
-        partition = f"{disk}@@{PARTITION_START * 512}"
-        run("mformat", "-i", partition, "-T", str(PARTITION_SECTORS), "-h", str(HEADS), "-s",
-            str(SECTORS), "-H", str(PARTITION_START), "-v", f"DISK_{letter}", "::")
-        fill(partition, tree, work)
+        dos_disks.hard_disk(disk, f"DISK_{letter}", tree, work)
         disks.append(disk)
     return [floppy_a, floppy_b] + disks
 
@@ -147,9 +93,9 @@ def boot(floppy_a, floppy_b, disk_c, disk_d, work):
         while time.monotonic() < deadline and qemu.poll() is None:
             time.sleep(0.2)
             output = serial.read_bytes() if serial.exists() else b""
-            marker = output.find(END_MARKER)
-            if marker >= 0 and output.find(b"\n", marker) >= 0:
-                return output[output.find(START_MARKER):output.index(b"\n", marker) + 1]
+            scenario = scenario_output(output)
+            if scenario is not None:
+                return scenario
     finally:
         qemu.kill()
         qemu.wait()
@@ -160,6 +106,27 @@ def boot(floppy_a, floppy_b, disk_c, disk_d, work):
 def expected_output(kernel):
     lines = (HERE / f"{kernel}.expected").read_text(encoding="ascii").splitlines(keepends=True)
     return "".join(line for line in lines if not line.startswith("#"))
+
+
+def scenario_output(serial):
+    """The scenario's lines in serial output, or None without its end marker."""
+    marker = serial.find(END_MARKER)
+    if marker < 0 or serial.find(b"\n", marker) < 0:
+        return None
+    return serial[serial.find(START_MARKER):serial.index(b"\n", marker) + 1]
+
+
+def compare(kernel, output, work, emulator):
+    """0 when output is the kernel's expected output, else 1 with a diff printed."""
+    actual = output.decode("ascii", errors="replace").replace("\r\n", "\n")
+    (work / "actual.txt").write_text(actual, encoding="ascii", errors="replace")
+    expected = expected_output(kernel)
+    if actual == expected:
+        return 0
+    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(keepends=True),
+                                               actual.splitlines(keepends=True),
+                                               f"{kernel}.expected", emulator))
+    return 1
 
 
 def main():
@@ -174,15 +141,7 @@ def main():
         return SKIP
     work.mkdir(parents=True, exist_ok=True)
     output = boot(*make_disks(kernel, image_directory, programs, work), work)
-    actual = output.decode("ascii", errors="replace").replace("\r\n", "\n")
-    (work / "actual.txt").write_text(actual, encoding="ascii", errors="replace")
-    expected = expected_output(kernel)
-    if actual == expected:
-        return 0
-    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(keepends=True),
-                                               actual.splitlines(keepends=True),
-                                               f"{kernel}.expected", "COM1"))
-    return 1
+    return compare(kernel, output, work, "COM1")
 
 
 if __name__ == "__main__":
