@@ -1,15 +1,16 @@
 // Opens the page in headless Chromium, served from SITE on 127.0.0.1, waits for
 // the DOS prompt, types each of the page's commands through key events and
-// checks the screen's text after each. Prints the time to the prompt.
+// checks the screen's text after each. Prints the time to the prompt. With PNG,
+// then writes a picture of the page there (the README's).
 //
-// Usage: node page_test.mjs SITE CHROMIUM
+// Usage: node page_test.mjs SITE CHROMIUM [PNG]
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 import { chromium } from "playwright-core";
 
-const [site, executablePath] = process.argv.slice(2);
+const [site, executablePath, picture] = process.argv.slice(2);
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 const PROMPT_SECONDS = 30;
 const COMMAND_SECONDS = 15;
@@ -94,6 +95,9 @@ try {
         });
     }
     console.log("the page's commands showed what they should");
+    if (picture) {
+        await page.screenshot({ path: picture, fullPage: true });
+    }
 } catch (error) {
     console.log(error.message);
     status = 1;
