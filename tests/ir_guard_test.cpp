@@ -236,6 +236,30 @@ e:
   ret i8 %f
 }
 )"},
+    // A subtraction from a loaded byte or word takes the value frozen; one
+    // from any other value, or of a loaded one, stays.
+    {"minuend_load", R"(define i16 @f(ptr %p, i16 %x, i8 %y) {
+  %a = load i16, ptr %p
+  %s = sub nsw i16 %a, %x
+  %t = sub i16 %x, %a
+  %b = load i8, ptr %p
+  %u = sub i8 %b, %y
+  %w = sub i16 %x, 1
+  ret i16 %s
+}
+)",
+     R"(define i16 @f(ptr %p, i16 %x, i8 %y) {
+  %a = load i16, ptr %p
+  %ir_guard.1 = freeze i16 %a
+  %s = sub nsw i16 %ir_guard.1, %x
+  %t = sub i16 %x, %a
+  %b = load i8, ptr %p
+  %ir_guard.2 = freeze i8 %b
+  %u = sub i8 %ir_guard.2, %y
+  %w = sub i16 %x, 1
+  ret i16 %s
+}
+)"},
 };
 
 class GuardRule : public testing::TestWithParam<RuleCase> {};

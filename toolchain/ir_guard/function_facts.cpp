@@ -23,6 +23,9 @@ void record_facts(const std::string& line, Function& function) {
             function.byte_results.insert(m[1]);
         function.loaded_bytes.insert(m[1]);
     }
+    static const std::regex load(R"(^\s*(%[-\w.$]+) = load (i8|i16), .*)");
+    if (std::regex_match(line, m, load))
+        function.loaded.insert(m[1]);
     static const std::regex operation(
         R"(^\s*(%[-\w.$]+) = (add|sub|and|or|xor|shl|mul)( nuw| nsw)* i8 )" + v + ", " + v + "$");
     if (std::regex_match(line, m, operation))

@@ -23,6 +23,7 @@ struct Function {
         truncated;                                  // byte: its word's type and value
     std::map<std::string, std::string> guard_words; // byte the guard truncated: its word
     std::set<std::string> loaded_bytes;
+    std::set<std::string> loaded; // bytes and words loaded in this function
     std::set<std::string> byte_phis;
     std::set<std::string> ands;      // values made by an and
     std::set<std::string> low_bytes; // words that are a byte zero-extended, or masked to one

@@ -143,6 +143,21 @@ std::optional<std::string> byte_freeze(const std::string& line, Function& functi
            " = trunc i16 " + name + " to i8\n";
 }
 
+// A subtraction from a loaded byte or word: the loaded value frozen, so that
+// llc does not fold its load into the subtraction, which it does the wrong
+// way round where the load steps its pointer (@rN+).
+std::optional<std::string> minuend_load(const std::string& line, Function& function,
+                                        const std::string& name) {
+    static const std::regex pattern(R"(^(\s*)(%[-\w.$]+) = sub((?: nuw| nsw)*) (i8|i16) )" + v +
+                                    ", " + v + "$");
+    std::smatch m;
+    if (!std::regex_match(line, m, pattern) || function.loaded.count(m[5]) == 0)
+        return {};
+    const std::string indent = m[1], type = m[4];
+    return indent + name + " = freeze " + type + " " + m[5].str() + "\n" + indent + m[2].str() +
+           " = sub" + m[3].str() + " " + type + " " + name + ", " + m[6].str() + "\n";
+}
+
 } // namespace
 
 const std::vector<Rule>& guard_rules() {
@@ -154,6 +169,7 @@ const std::vector<Rule>& guard_rules() {
         {"unsigned_order_of_an_and", unsigned_order_of_an_and},
         {"zero_test", zero_test},
         {"byte_freeze", byte_freeze},
+        {"minuend_load", minuend_load},
     };
     return rules;
 }
