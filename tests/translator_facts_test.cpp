@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -116,6 +119,20 @@ TEST(TranslatorFacts, EachStatementGetsTheFactsOfTheCodeAfterIt) {
             found += test.fact(facts, i);
         EXPECT_EQ(found, test.expected) << test.name;
     }
+}
+
+// The loop starts: labels (in their nasm names) that a jump after them may
+// reach, through a jump table too; a forward jump's label is not one.
+TEST(TranslatorFacts, LabelsAJumpBelowThemReaches) {
+    const std::pair<const char*, std::set<std::string>> cases[] = {
+        {".L1:\n\tjeq\t.L2\n\tjmp\t.L1\n.L2:\n\tret\n", {"_.L1"}},
+        {".L1:\n\tclr\tr12\n.L2:\n\tbr\t.LT(r14)\n.L3:\n\tret\n"
+         "\t.section\t.rodata,\"a\",@progbits\n.LT:\n\t.short\t.L2\n\t.short\t.L3\n",
+         {"_.L2"}},
+    };
+    for (const auto& [program, expected] : cases)
+        EXPECT_EQ(msp430::analyse(msp430::parse(program)).jumped_to_from_below, expected)
+            << program;
 }
 
 } // namespace

@@ -254,6 +254,20 @@ Facts analyse(const std::vector<Statement>& statements) {
     for (size_t i = 0; i < statements.size(); ++i)
         if (statements[i].kind == Statement::Kind::label)
             facts.labels_at[statements[i].name] = i;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& statement = statements[i];
+        if (statement.kind != Statement::Kind::instruction)
+            continue;
+        const Form* form = form_of(statement.instruction);
+        if (!form || !is_jump(*form))
+            continue;
+        for (const std::string& target :
+             jump_targets(statement.instruction.operands[0], statements, facts.labels_at)) {
+            auto label = facts.labels_at.find(target);
+            if (label != facts.labels_at.end() && label->second < i)
+                facts.jumped_to_from_below.insert(target);
+        }
+    }
     facts.carry_read_later = read_later(statements, [](const Instruction& next, const Form* form) {
         return (form && (form->reads & flag_c)) || reads_status(next);
     });

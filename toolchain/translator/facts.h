@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ enum class ZeroCompareStatus { unused, shifted, read };
 
 struct Facts {
     std::map<std::string, size_t> labels_at; // label: its statement
+    // The labels that a jump placed after them may reach (a loop's start):
+    // what holds on the ways in is not all known when the walk meets them.
+    std::set<std::string> jumped_to_from_below;
 
     // By statement, of the instructions after it. Along the straight line,
     // before the flags are set again or control leaves it: whether one reads

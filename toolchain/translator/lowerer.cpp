@@ -8,12 +8,6 @@ namespace msp430 {
 
 std::string Lowerer::run() {
     defined_ = defined_names();
-    // The first lowering finds the labels that every way in reaches with BX
-    // holding SP, which only the emitted code tells; the second uses them.
-    lower_all();
-    for (const auto& [label, holds] : bx_sp_into_)
-        if (holds && !functions_.count(label) && !referenced_.count(label))
-            bx_sp_at_.insert(label);
     std::vector<std::string> out = lower_all();
     // The runtime's entries take a fourth argument, or the high word of a
     // second 32-bit one, from r15's word, which must exist even where llc
@@ -63,7 +57,7 @@ std::vector<std::string> Lowerer::lower_all() {
                 reaches(statement.name, bx_is_sp_);
             flags_ = {};
             high_zero_ = {};
-            bx_is_sp_ = bx_sp_at_.count(statement.name) > 0;
+            bx_is_sp_ = bx_holds_sp_at(statement.name);
             bx_copy_.reset();
             continue;
         }
@@ -85,6 +79,15 @@ std::vector<std::string> Lowerer::lower_all() {
         out.insert(out.end(), e.lines.begin(), e.lines.end());
     }
     return out;
+}
+
+// Every way into the label holds BX = SP: the fall-through and the jumps
+// met so far, and no other can come, from a jump below it, a call, or an
+// address taken.
+bool Lowerer::bx_holds_sp_at(const std::string& label) const {
+    auto ways_in = bx_sp_into_.find(label);
+    return ways_in != bx_sp_into_.end() && ways_in->second && !functions_.count(label) &&
+           !referenced_.count(label) && !facts_.jumped_to_from_below.count(label);
 }
 
 void Lowerer::reaches(const std::string& label, bool bx_is_sp) {

@@ -25,8 +25,6 @@ class Lowerer {
     explicit Lowerer(const std::vector<Statement>& statements)
         : statements_(statements), facts_(analyse(statements)) {}
 
-    // Two passes: the first finds the labels that every way in reaches with
-    // BX holding SP, the second writes the code and uses that.
     std::string run();
 
   private:
@@ -34,6 +32,7 @@ class Lowerer {
 
     // One way into a label, with BX holding SP or not.
     void reaches(const std::string& label, bool bx_is_sp);
+    bool bx_holds_sp_at(const std::string& label) const;
 
     // The instruction through the rows of its opcode: the carry made to
     // match, the first handler that takes it, the row's flag effect, and an
@@ -86,7 +85,6 @@ class Lowerer {
     std::array<bool, 16> high_zero_{};       // by MSP430 register, in its x86 register or slot
     std::set<std::string> referenced_;       // names used other than as jump targets
     std::map<std::string, bool> bx_sp_into_; // label: every way in so far has BX = SP
-    std::set<std::string> bx_sp_at_;         // labels reached only with BX = SP
     int labels_ = 0;
 };
 
