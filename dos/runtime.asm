@@ -150,6 +150,7 @@ int21_get_list_of_lists:
 ; bool int21_save_current_directory(uint8_t drive, char* saved): "X:\" and what
 ; function 47h gives for the drive (0 for the current one, whose letter
 ; function 19h gives, 1 for A:, ...).
+; int21_save_current_directory takes a byte in AL.
 int21_save_current_directory:
     push si
     mov si, dx
@@ -256,6 +257,7 @@ int21_read_join_count:
 
 %ifdef USES_int21_add_to_join_count
 ; void int21_add_to_join_count(int8_t amount): wraps as a byte.
+; int21_add_to_join_count takes a byte in AL.
 int21_add_to_join_count:
     push es
     xchg ax, dx
@@ -338,6 +340,7 @@ far_peek_ptr:
 
 %ifdef USES_far_poke
 ; void far_poke(uint16_t offset, uint16_t segment, uint8_t value)
+; far_poke takes a byte in CL.
 far_poke:
     push es
     mov es, dx
@@ -462,6 +465,7 @@ console_format_text:
 %ifdef USES_console_write_char
 ; void console_write_char(char c): "\n" goes out as CR LF. Keeps every
 ; register but AX.
+; console_write_char takes a byte in AL.
 console_write_char:
     cmp al, 10
     jne console_put

@@ -89,6 +89,39 @@ TEST(TranslatorFacts, EachStatementGetsTheFactsOfTheCodeAfterIt) {
          "yy."},
         {"a data directive counts as a read", "\tmov.b\t@r12, r9\n\t.short\t1\n", high_byte_of(9),
          "y."},
+        // Across calls: what a callee with every caller in sight reads of
+        // its arguments, and its callers of its result; the runtime's
+        // entries as their comments say.
+        {"a callee that reads a byte of its argument",
+         "\tmov.b\t@r10, r12\n\tcall\t#f\n\tclr\tr12\n\t.type\tf,@function\nf:\n"
+         "\tmov.b\tr12, r13\n\tret\n",
+         high_byte_of(12), "..y...."},
+        {"a callee named otherwise too reads all of it",
+         "\tmov.b\t@r10, r12\n\tcall\t#f\n\tclr\tr12\n\t.type\tf,@function\nf:\n"
+         "\tmov.b\tr12, r13\n\tret\n\t.short\tf\n",
+         high_byte_of(12), "y.yyyyy."},
+        {"callers that read a byte of the result",
+         "\tcall\t#f\n\tmov.b\tr12, r13\n\tclr\tr12\n\tret\n\t.type\tf,@function\nf:\n"
+         "\tmov.b\t@r14, r12\n\tret\n",
+         high_byte_of(12), "..yy...."},
+        {"a global function's result is read",
+         "\t.globl\tf\n\t.type\tf,@function\nf:\n\tmov.b\t@r14, r12\n\tret\n"
+         "\tcall\t#f\n\tclr\tr12\n",
+         high_byte_of(12), "y..yy.."},
+        {"the runtime's entry that takes a byte, and one that takes a word",
+         "\tmov.b\t@r10, r12\n\tcall\t#console_write_char\n\tmov.b\t@r10, r12\n"
+         "\tcall\t#console_print_bounded\n\tclr\tr12\n",
+         high_byte_of(12), "..y.."},
+        // A word operation whose high byte and flags nothing reads.
+        {"a word add of which a byte is read",
+         "\tmov.b\t@r10, r12\n\tadd\t#1, r12\n\tmov.b\tr12, r13\n\tclr\tr12\n", high_byte_of(12),
+         "...."},
+        {"but not where its flags are read",
+         "\tmov.b\t@r10, r12\n\tadd\t#1, r12\n\tjeq\t.L1\n.L1:\n\tclr\tr12\n", high_byte_of(12),
+         "y...."},
+        {"nor a shift, which brings the high byte down",
+         "\tmov.b\t@r10, r12\n\trra\tr12\n\tmov.b\tr12, r13\n\tclr\tr12\n", high_byte_of(12),
+         "y..."},
         // Status words copied after cmp #0, along every path.
         {"shifted past a branch, at a label",
          "\ttst\tr14\n\tmov\tr2, r15\n\tjeq\t.L1\n\tclr\tr13\n.L1:\n\trra\tr15\n"

@@ -109,6 +109,10 @@ const char* const leaf =
     "\tmov\t0(r11), r13\n\tadd\tr13, r15\n\tadd\tr13, r15\n\tret\n.Lleaf1:\n\tret\n"
     ".Lfunc_end2:\n\t.size\tleaf, .Lfunc_end2-leaf\n";
 
+// A function that reads only the low byte of its argument.
+const char* const low_byte_twice =
+    "\t.type\tlow_byte_twice,@function\nlow_byte_twice:\n\tmov.b\tr12, r13\n\tadd.b\tr13, r13\n"
+    "\tmov\tr13, r12\n\tret\n.Lfunc_end4:\n\t.size\tlow_byte_twice, .Lfunc_end4-low_byte_twice\n";
 // A function whose r11, taken as a byte, is read as a word only on the way
 // past a return.
 const char* const pick =
@@ -236,6 +240,13 @@ const LoweringCase lowering_cases[] = {
      {},
      {},
      ""},
+    {"a callee that takes a byte of its argument, and a sign extension nothing reads",
+     "\tmov\t#4660, r12\n\tmov.b\t#200, r12\n\tcall\t#low_byte_twice\n\tmov\t#-1, r13\n"
+     "\tmov.b\t#-128, r13\n\tsxt\tr13\n\tmov.b\tr13, r14\n\tclr\tr13",
+     {{12, 0x90}, {13, 0}, {14, 0x80}},
+     {},
+     {},
+     low_byte_twice},
     {"byte operations with constants on registers without a byte form",
      "\tmov\t#4863, r10\n\txor.b\t#1, r10\n\tmov\tr10, r12\n\tmov\t#4863, r9\n"
      "\tadd.b\t#1, r9\n\tmov\tr9, r13\n\tmov\t#-1, r8\n\tand.b\t#15, r8\n\tmov\t#4660, r10\n"
@@ -434,6 +445,19 @@ TEST(Translator, RuntimeEntriesAreWhatTheRuntimeAssemblesOnRequest) {
     };
     for (const auto& [name, entry] : names)
         EXPECT_EQ(msp430::is_runtime_entry(name), entry) << name;
+}
+
+// Of the entries' arguments, the bytes that runtime.asm's comments say they
+// take, by register bit: AL is r12's, CL r14's.
+TEST(Translator, RuntimeEntriesTakeTheBytesTheirCommentsName) {
+    const std::pair<const char*, uint16_t> names[] = {
+        {"console_write_char", 1u << 12},
+        {"far_poke", 1u << 14},
+        {"console_print_bounded", 0},
+        {"memcpy", 0},
+    };
+    for (const auto& [name, bytes] : names)
+        EXPECT_EQ(msp430::runtime_byte_arguments(name), bytes) << name;
 }
 
 TEST(Translator, RefusesWhatNoRuleCoversNamingTheLine) {

@@ -4,8 +4,6 @@
 #include "lowerer.h"
 #include "runtime_entries.h"
 
-#include <cctype>
-
 namespace msp430 {
 
 namespace {
@@ -13,25 +11,6 @@ namespace {
 bool is_jump_instruction(const Statement& statement) {
     const Form* form = find_form(statement.instruction.opcode);
     return form && is_jump(*form);
-}
-
-bool is_data(const Statement& statement) {
-    return statement.kind == Statement::Kind::directive &&
-           (statement.name == ".short" || statement.name == ".long" || statement.name == ".byte");
-}
-
-// The names an expression of names, numbers, +, - and parentheses uses.
-void add_names(const std::string& expression, std::set<std::string>& names) {
-    for (size_t i = 0; i < expression.size();) {
-        size_t end = i;
-        while (end < expression.size() && expression[end] != '+' && expression[end] != '-' &&
-               expression[end] != '(' && expression[end] != ')')
-            ++end;
-        std::string term = expression.substr(i, end - i);
-        if (!term.empty() && !std::isdigit(static_cast<unsigned char>(term[0])))
-            names.insert(term);
-        i = end + 1;
-    }
 }
 
 } // namespace

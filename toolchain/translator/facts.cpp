@@ -1,8 +1,12 @@
 #include "facts.h"
 
+#include "calls.h"
 #include "forms.h"
 #include "idioms.h"
 #include "register_map.h"
+#include "runtime_entries.h"
+
+#include <set>
 
 namespace msp430 {
 
@@ -49,11 +53,19 @@ std::vector<bool> read_later(const std::vector<Statement>& statements, Reads rea
 // How an instruction uses the high byte of a register.
 enum class HighByte { unused, read, defined };
 
-HighByte high_byte_use(const Instruction& raw, int reg) {
-    Instruction in = as_core(raw);
+// The register is an address the instruction reads through: all of it
+// counts.
+bool addresses(const Instruction& in, int reg) {
     for (const Operand& operand : in.operands)
         if ((operand.mode == Mode::indexed || operand.mode == Mode::autoinc) && operand.reg == reg)
-            return HighByte::read;
+            return true;
+    return false;
+}
+
+HighByte high_byte_use(const Instruction& raw, int reg) {
+    Instruction in = as_core(raw);
+    if (addresses(in, reg))
+        return HighByte::read;
     const Form* form = form_of(raw);
     if (form == nullptr)
         return HighByte::read;
@@ -77,13 +89,35 @@ HighByte high_byte_use(const Instruction& raw, int reg) {
     return writes_destination(*form) ? HighByte::defined : HighByte::unused;
 }
 
+// A word operation whose result's low byte comes from its operands' low
+// bytes alone: where neither the result's high byte nor a flag is read, it
+// reads no high byte.
+bool low_bytes_make_low_byte(const Instruction& in) {
+    static const std::set<std::string> carried_upwards = {"add", "addc", "sub", "subc", "and",
+                                                          "bis", "xor",  "bic", "mov"};
+    return in.width == Width::word && carried_upwards.count(in.opcode) > 0;
+}
+
+// What the program around a statement tells of high bytes: the facts so far
+// and its calls.
+struct HighByteScope {
+    const std::vector<Statement>& statements;
+    const std::map<std::string, size_t>& labels_at;
+    const std::vector<bool>& flag_read_later;
+    const Calls& calls;
+};
+
+constexpr uint16_t arguments = 0xF000; // r12 to r15: the arguments and the result
+
 // The registers whose high byte some path from statement i reads, given
 // those of the statements after it. A return ends its path, as a
-// definition does; a jump's path goes on at its label.
-uint16_t high_bytes_read_from(const std::vector<Statement>& statements,
-                              const std::map<std::string, size_t>& labels_at,
-                              const std::vector<uint16_t>& from, size_t i) {
-    const Statement& statement = statements[i];
+// definition does; a jump's path goes on at its label. A call reads the
+// arguments' high bytes that its callee reads, where all of that one's
+// callers are in sight, or that the runtime's entry does; a return, those
+// of the result that its function's callers read.
+uint16_t high_bytes_read_from(const HighByteScope& scope, const std::vector<uint16_t>& from,
+                              size_t i) {
+    const Statement& statement = scope.statements[i];
     if (statement.kind == Statement::Kind::directive)
         return 0xFFFF;
     if (statement.kind == Statement::Kind::label)
@@ -93,21 +127,46 @@ uint16_t high_bytes_read_from(const std::vector<Statement>& statements,
     uint16_t next = from[i + 1];
     uint16_t target = 0xFFFF; // a jump to a place not known reads them all
     if (form && is_jump(*form)) {
-        auto label = labels_at.find(in.operands[0].value);
-        if (label != labels_at.end())
+        auto label = scope.labels_at.find(in.operands[0].value);
+        if (label != scope.labels_at.end())
             target = from[label->second];
     }
+    uint16_t called = arguments, returned = arguments;
+    if (form && form->flow == Flow::call) {
+        size_t callee = scope.calls.callee(statement);
+        if (callee != Calls::none)
+            called = from[callee] & arguments;
+        else if (in.operands[0].mode == Mode::imm)
+            called =
+                static_cast<uint16_t>(arguments & ~runtime_byte_arguments(in.operands[0].value));
+    }
+    if (form && form->flow == Flow::ret) {
+        auto callers = scope.calls.callers.find(scope.calls.function_of[i]);
+        if (callers != scope.calls.callers.end()) {
+            returned = 0;
+            for (size_t call : callers->second)
+                returned |= from[call + 1] & arguments;
+        }
+    }
+    Instruction core = as_core(in);
+    int written = !core.operands.empty() && core.operands.back().mode == Mode::reg
+                      ? core.operands.back().reg
+                      : -1;
+    bool low_half_only = form && written >= first_saved && low_bytes_make_low_byte(core) &&
+                         !(next & bit(written)) && !scope.flag_read_later[i];
     uint16_t read = 0;
     for (int reg = 0; reg < 16; ++reg) {
         HighByte use = high_byte_use(in, reg);
+        if (low_half_only && use == HighByte::read && !addresses(core, reg))
+            use = reg == written ? HighByte::defined : HighByte::unused;
         if (use == HighByte::defined)
             continue;
-        bool argument = reg >= 12 && reg <= 15;
+        bool argument = bit(reg) & arguments;
         bool reads = use == HighByte::read;
         if (!reads && form->flow == Flow::ret)
-            reads = argument;
+            reads = returned & bit(reg);
         else if (!reads && form->flow == Flow::call)
-            reads = argument || (reg != 11 && (next & bit(reg)));
+            reads = argument ? (called & bit(reg)) : (reg != 11 && (next & bit(reg)));
         else if (!reads && form->flow == Flow::jump)
             reads = target & bit(reg);
         else if (!reads && form->flow == Flow::branch)
@@ -120,13 +179,12 @@ uint16_t high_bytes_read_from(const std::vector<Statement>& statements,
     return read;
 }
 
-std::vector<uint16_t> high_bytes_read_later(const std::vector<Statement>& statements,
-                                            const std::map<std::string, size_t>& labels_at) {
-    std::vector<uint16_t> from(statements.size() + 1, 0);
+std::vector<uint16_t> high_bytes_read_later(const HighByteScope& scope) {
+    std::vector<uint16_t> from(scope.statements.size() + 1, 0);
     for (bool changed = true; changed;) {
         changed = false;
-        for (size_t i = statements.size(); i-- > 0;) {
-            uint16_t read = high_bytes_read_from(statements, labels_at, from, i);
+        for (size_t i = scope.statements.size(); i-- > 0;) {
+            uint16_t read = high_bytes_read_from(scope, from, i);
             changed = changed || read != from[i];
             from[i] = read;
         }
@@ -276,7 +334,9 @@ Facts analyse(const std::vector<Statement>& statements) {
     facts.flag_read_later = read_later(statements, [](const Instruction& next, const Form* form) {
         return (form && form->reads != no_flags) || reads_status(next);
     });
-    facts.high_byte_read_later = high_bytes_read_later(statements, facts.labels_at);
+    Calls calls = find_calls(statements);
+    facts.high_byte_read_later =
+        high_bytes_read_later({statements, facts.labels_at, facts.flag_read_later, calls});
     std::vector<bool> after = after_zero_compare(statements);
     facts.zero_compare_status.assign(statements.size(), ZeroCompareStatus::unused);
     std::map<std::string, uint16_t> into, before;

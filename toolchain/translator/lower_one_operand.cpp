@@ -52,7 +52,12 @@ bool swap_bytes(const Form&, const Statement& statement, const Instruction& in, 
 
 bool sign_extend(const Form&, const Statement& statement, const Instruction& in, Context& c,
                  Emitter& e, Flags&) {
-    Place d = destination(statement, in.operands[0], c);
+    // A register whose high byte and flags nothing reads: nothing to do.
+    const Operand& operand = in.operands[0];
+    if (operand.mode == Mode::reg && !(c.facts.high_byte_read_later[c.at] & (1u << operand.reg)) &&
+        !any_flag_read_later(c))
+        return true;
+    Place d = destination(statement, operand, c);
     if (d.kind == Place::Kind::reg && d.reg == x86::Reg::ax) {
         e.emit(x86::plain("cbw"));
     } else {

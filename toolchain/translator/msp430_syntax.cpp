@@ -199,4 +199,22 @@ std::vector<Statement> parse(const std::string& source) {
     return statements;
 }
 
+void add_names(const std::string& expression, std::set<std::string>& names) {
+    for (size_t i = 0; i < expression.size();) {
+        size_t end = i;
+        while (end < expression.size() && expression[end] != '+' && expression[end] != '-' &&
+               expression[end] != '(' && expression[end] != ')')
+            ++end;
+        std::string term = expression.substr(i, end - i);
+        if (!term.empty() && !std::isdigit(static_cast<unsigned char>(term[0])))
+            names.insert(term);
+        i = end + 1;
+    }
+}
+
+bool is_data(const Statement& statement) {
+    return statement.kind == Statement::Kind::directive &&
+           (statement.name == ".short" || statement.name == ".long" || statement.name == ".byte");
+}
+
 } // namespace msp430

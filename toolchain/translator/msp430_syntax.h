@@ -2,6 +2,7 @@
 // directives and instructions with their width and operands.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ std::string nasm_name(const std::string& name);
 
 // An expression of names, numbers, + and -, with its names made nasm names.
 std::string nasm_expression(const std::string& expression, int line);
+
+// The names an expression of names, numbers, +, - and parentheses uses.
+void add_names(const std::string& expression, std::set<std::string>& names);
+
+// A .short, .long or .byte directive: data, which may name labels.
+bool is_data(const Statement& statement);
 
 // Input that no rule covers: where, what is wrong, and the text at fault.
 struct TranslationError {
