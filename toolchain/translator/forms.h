@@ -65,7 +65,8 @@ struct Form {
 };
 
 // The rows of one opcode, in the order they are tried. They agree on every
-// column but the handler.
+// column but the handler and the shortcut, which only the row that takes the
+// instruction reads.
 struct Rows {
     const Form* first;
     const Form* last; // one past
