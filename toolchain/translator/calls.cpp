@@ -1,7 +1,5 @@
 #include "calls.h"
 
-#include <set>
-
 namespace msp430 {
 
 namespace {
@@ -21,13 +19,14 @@ size_t Calls::callee(const Statement& call) const {
     const std::string* target = call_target(call);
     if (target == nullptr)
         return none;
-    auto label = labels_at.find(*target);
-    return label == labels_at.end() ? none : label->second;
+    auto entry = entries.find(*target);
+    return entry == entries.end() ? none : entry->second;
 }
 
 Calls find_calls(const std::vector<Statement>& statements) {
     Calls calls;
-    std::set<std::string> functions, named_otherwise;
+    std::set<std::string>& functions = calls.functions;
+    std::set<std::string> named_otherwise;
     std::map<std::string, std::vector<size_t>> called_at;
     for (size_t i = 0; i < statements.size(); ++i) {
         const Statement& statement = statements[i];
@@ -55,7 +54,7 @@ Calls find_calls(const std::vector<Statement>& statements) {
             auto called = called_at.find(statement.name);
             if (called != called_at.end() && !named_otherwise.count(statement.name)) {
                 calls.callers[i] = called->second;
-                calls.labels_at[statement.name] = i;
+                calls.entries[statement.name] = i;
             }
         } else if (statement.kind == Statement::Kind::directive && statement.name == ".size") {
             function = Calls::none;

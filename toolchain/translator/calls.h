@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace msp430 {
 
 struct Calls {
     static constexpr size_t none = static_cast<size_t>(-1);
+    // The names that .type declares functions.
+    std::set<std::string> functions;
     // By statement: the statement of the label of the function it lies in,
     // or none.
     std::vector<size_t> function_of;
@@ -23,7 +26,7 @@ struct Calls {
     std::map<size_t, std::vector<size_t>> callers;
 
     // The names of those functions: their labels' statements.
-    std::map<std::string, size_t> labels_at;
+    std::map<std::string, size_t> entries;
 
     // The function with all callers in sight that a call statement calls,
     // by its label's statement, or none.

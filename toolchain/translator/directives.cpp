@@ -70,7 +70,8 @@ std::vector<Statement> Lowerer::function_body(size_t label) {
         const Statement& statement = statements_[i];
         if (statement.kind == Statement::Kind::directive && statement.name == ".size")
             break;
-        if (statement.kind == Statement::Kind::label && functions_.count(statement.name))
+        if (statement.kind == Statement::Kind::label &&
+            facts_.calls.functions.count(statement.name))
             break;
         body.push_back(statement);
     }
@@ -85,10 +86,10 @@ void Lowerer::directive(const Statement& statement, std::string& section,
         name == ".size")
         return;
     if (name == ".type") {
+        // The facts pass has taken the functions' names.
         size_t comma = rest.find(',');
-        if (comma != std::string::npos && rest.substr(comma + 1) == "@function")
-            functions_.insert(nasm_name(rest.substr(0, comma)));
-        else if (comma == std::string::npos || rest.substr(comma + 1) != "@object")
+        std::string kind = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        if (kind != "@function" && kind != "@object")
             fail(statement.line, "unknown directive", statement.text);
         return;
     }

@@ -334,9 +334,9 @@ Facts analyse(const std::vector<Statement>& statements) {
     facts.flag_read_later = read_later(statements, [](const Instruction& next, const Form* form) {
         return (form && form->reads != no_flags) || reads_status(next);
     });
-    Calls calls = find_calls(statements);
+    facts.calls = find_calls(statements);
     facts.high_byte_read_later =
-        high_bytes_read_later({statements, facts.labels_at, facts.flag_read_later, calls});
+        high_bytes_read_later({statements, facts.labels_at, facts.flag_read_later, facts.calls});
     std::vector<bool> after = after_zero_compare(statements);
     facts.zero_compare_status.assign(statements.size(), ZeroCompareStatus::unused);
     std::map<std::string, uint16_t> into, before;

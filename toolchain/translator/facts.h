@@ -5,6 +5,7 @@
 // last two are dataflow over the labels and jumps.
 #pragma once
 
+#include "calls.h"
 #include "msp430_syntax.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ enum class ZeroCompareStatus { unused, shifted, read };
 
 struct Facts {
     std::map<std::string, size_t> labels_at; // label: its statement
+    Calls calls;
     // The labels that a jump placed after them may reach (a loop's start):
     // what holds on the ways in is not all known when the walk meets them.
     std::set<std::string> jumped_to_from_below;

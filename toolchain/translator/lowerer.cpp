@@ -46,7 +46,7 @@ std::vector<std::string> Lowerer::lower_all() {
             continue;
         }
         if (statement.kind == Statement::Kind::label) {
-            bool entry = functions_.count(statement.name) > 0;
+            bool entry = facts_.calls.functions.count(statement.name) > 0;
             if (entry)
                 map_ = RegisterMap::for_function(statement.name, function_body(at_));
             out.push_back(statement.name + ":");
@@ -86,8 +86,9 @@ std::vector<std::string> Lowerer::lower_all() {
 // address taken.
 bool Lowerer::bx_holds_sp_at(const std::string& label) const {
     auto ways_in = bx_sp_into_.find(label);
-    return ways_in != bx_sp_into_.end() && ways_in->second && !functions_.count(label) &&
-           !referenced_.count(label) && !facts_.jumped_to_from_below.count(label);
+    return ways_in != bx_sp_into_.end() && ways_in->second &&
+           !facts_.calls.functions.count(label) && !referenced_.count(label) &&
+           !facts_.jumped_to_from_below.count(label);
 }
 
 void Lowerer::reaches(const std::string& label, bool bx_is_sp) {

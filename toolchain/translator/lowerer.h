@@ -75,7 +75,6 @@ class Lowerer {
     const std::vector<Statement>& statements_;
     const Facts facts_;
     size_t at_ = 0;
-    std::set<std::string> functions_;
     std::set<std::string> defined_;
     std::set<int> slots_;
     RegisterMap map_ = RegisterMap::for_function("", {});
