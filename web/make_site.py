@@ -61,18 +61,27 @@ def make_disks(kernel_image, programs, site, work):
     shell.unlink()
 
 
-def missing(image_directory):
-    """What the site lacks to be made, or None."""
-    kernel_image = image_directory / KERNEL_IMAGE
+def missing_kernel_image(kernel_image):
+    """Why a kernel's boot floppy cannot be had, or None."""
     if not kernel_image.is_file():
         return (f"no {kernel_image}; set DRIVETOOLS_KERNEL_IMAGES to the directory of the "
                 "kernels' boot floppies")
+    return None
+
+
+def missing_emulator():
+    """What the page's emulator lacks, v86 or SeaBIOS, or None."""
     if not V86.is_dir():
         return f"no {V86}: run npm ci in {WEB}"
     for name in BIOS_FILES:
         if not (SEABIOS / name).is_file():
             return f"no {SEABIOS / name}: install Debian's seabios package"
     return None
+
+
+def missing(image_directory):
+    """What the site lacks to be made, or None."""
+    return missing_kernel_image(image_directory / KERNEL_IMAGE) or missing_emulator()
 
 
 def write_site(image_directory, programs, site):

@@ -18,23 +18,16 @@ WEB = pathlib.Path(__file__).resolve().parent.parent
 sys.path[:0] = [str(WEB), str(WEB.parent / "tests" / "kernels")]
 
 import run_scenario  # noqa: E402
-from make_site import BIOS_FILES, SEABIOS, V86  # noqa: E402
+from make_site import BIOS_FILES, SEABIOS, missing_emulator, missing_kernel_image  # noqa: E402
 
 SECONDS = 40
 
 
 def missing(image_directory, kernel):
-    image = image_directory / run_scenario.KERNELS[kernel][0]
-    if not image.is_file():
-        return f"no {image}; set DRIVETOOLS_KERNEL_IMAGES to the directory of the kernels' boot floppies"
-    if shutil.which("node") is None:
-        return "no node (scripts/install-deps.sh test installs it)"
-    if not V86.is_dir():
-        return f"no {V86} (run npm ci in web/)"
-    for name in BIOS_FILES:
-        if not (SEABIOS / name).is_file():
-            return f"no {SEABIOS / name} (Debian's seabios package)"
-    return None
+    reason = missing_kernel_image(image_directory / run_scenario.KERNELS[kernel][0])
+    if reason is None and shutil.which("node") is None:
+        reason = "no node (scripts/install-deps.sh test installs it)"
+    return reason or missing_emulator()
 
 
 def main():
