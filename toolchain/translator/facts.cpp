@@ -284,6 +284,27 @@ void follow_zero_compare_status(const std::vector<Statement>& statements, const 
     }
 }
 
+// The labels that a jump after them may reach: the loops' starts.
+std::set<std::string> jumped_to_from_below(const std::vector<Statement>& statements,
+                                           const std::map<std::string, size_t>& labels_at) {
+    std::set<std::string> labels;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& statement = statements[i];
+        if (statement.kind != Statement::Kind::instruction)
+            continue;
+        const Form* form = form_of(statement.instruction);
+        if (!form || !is_jump(*form))
+            continue;
+        for (const std::string& target :
+             jump_targets(statement.instruction.operands[0], statements, labels_at)) {
+            auto label = labels_at.find(target);
+            if (label != labels_at.end() && label->second < i)
+                labels.insert(target);
+        }
+    }
+    return labels;
+}
+
 } // namespace
 
 std::vector<std::string> jump_targets(const Operand& target,
@@ -312,20 +333,7 @@ Facts analyse(const std::vector<Statement>& statements) {
     for (size_t i = 0; i < statements.size(); ++i)
         if (statements[i].kind == Statement::Kind::label)
             facts.labels_at[statements[i].name] = i;
-    for (size_t i = 0; i < statements.size(); ++i) {
-        const Statement& statement = statements[i];
-        if (statement.kind != Statement::Kind::instruction)
-            continue;
-        const Form* form = form_of(statement.instruction);
-        if (!form || !is_jump(*form))
-            continue;
-        for (const std::string& target :
-             jump_targets(statement.instruction.operands[0], statements, facts.labels_at)) {
-            auto label = facts.labels_at.find(target);
-            if (label != facts.labels_at.end() && label->second < i)
-                facts.jumped_to_from_below.insert(target);
-        }
-    }
+    facts.jumped_to_from_below = jumped_to_from_below(statements, facts.labels_at);
     facts.carry_read_later = read_later(statements, [](const Instruction& next, const Form* form) {
         return (form && (form->reads & flag_c)) || reads_status(next);
     });

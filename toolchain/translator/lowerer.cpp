@@ -8,11 +8,12 @@ namespace msp430 {
 
 std::string Lowerer::run() {
     defined_ = defined_names();
-    std::vector<std::string> out = lower_all();
+    const std::set<std::string> undefined = undefined_names();
+    std::vector<std::string> out = lower_all(undefined);
     // The runtime's entries take a fourth argument, or the high word of a
     // second 32-bit one, from r15's word, which must exist even where llc
     // leaves r15 unset because the part of the result it feeds goes unused.
-    if (!undefined_names().empty())
+    if (!undefined.empty())
         slots_.insert(15);
     if (!slots_.empty()) {
         out.push_back("section .bss");
@@ -26,16 +27,12 @@ std::string Lowerer::run() {
     return text;
 }
 
-std::vector<std::string> Lowerer::lower_all() {
+std::vector<std::string> Lowerer::lower_all(const std::set<std::string>& undefined) {
     std::vector<std::string> out;
-    for (const std::string& name : undefined_names())
+    for (const std::string& name : undefined)
         out.push_back("%define USES_" + name);
     std::string section = "code";
     out.push_back("section .text");
-    bx_sp_into_.clear();
-    bx_copy_.reset();
-    high_zero_ = {};
-    labels_ = 0;
     bool falls_through = false;
     // Rules that take several instructions move at_ past them.
     for (at_ = 0; at_ < statements_.size(); ++at_) {

@@ -28,7 +28,9 @@ class Lowerer {
     std::string run();
 
   private:
-    std::vector<std::string> lower_all();
+    // The statements' lines, each runtime entry they use (undefined)
+    // asked for first.
+    std::vector<std::string> lower_all(const std::set<std::string>& undefined);
 
     // One way into a label, with BX holding SP or not.
     void reaches(const std::string& label, bool bx_is_sp);
